@@ -1,0 +1,3 @@
+# The whole suite, native, with g++: the README's test command.
+set -euo pipefail
+cmake --workflow --preset default --fresh
