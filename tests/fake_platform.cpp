@@ -39,6 +39,8 @@ int32_t mts_bind(int32_t kind, int32_t flags, void *descriptor, const char *name
     auto &f = fake();
     const auto *bytes = static_cast<const unsigned char *>(descriptor);
     f.bind_descriptor.assign(bytes, bytes + 24);
+    if (f.transport_writes_buffers)
+        std::memset(descriptor, 0xEE, 24);
     f.calls.push_back("mts_bind(" + std::to_string(kind) + ", " + std::to_string(flags) + ", " +
                       (name ? name : "(null)") + ")");
     return f.bind_result;
@@ -61,6 +63,8 @@ int32_t mts_recv(int32_t qh, mts_msg_t *msg, void *options)
     auto &f = fake();
     const auto *bytes = static_cast<const unsigned char *>(options);
     f.receive_options.assign(bytes, bytes + 40);
+    if (f.transport_writes_buffers)
+        std::memset(options, 0xEE, 40);
     f.received_msg = msg;
     std::memset(msg, 0xA5, sizeof *msg);
     f.calls.push_back("mts_recv(" + std::to_string(qh) + ")");

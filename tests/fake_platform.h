@@ -37,6 +37,9 @@ struct FakePlatform {
     bool err_type_null = false;
     bool deverr_null = false;
     bool opcode_name_null = false;
+    // When set, mts_bind and mts_recv overwrite the descriptor and the
+    // receive options after recording them, as a transport may.
+    bool transport_writes_buffers = false;
 
     // What the calls were, in order: "mts_bind(2, -1, Exp logger CLI)" and
     // so on, with the bytes behind pointers kept below.
