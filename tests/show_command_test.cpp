@@ -3,7 +3,9 @@
 // the walk over the slots of the answer.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,14 @@ struct EntryPoint {
     std::int32_t (*call)();
 };
 const EntryPoint entry_points[] = {{"display", exceptionlog_display}, {"cli", exceptionlog_cli}};
+
+// Rows print as their names in test listings and failures.
+template <class Row>
+    requires requires(const Row &row) { row.name; }
+std::ostream &operator<<(std::ostream &os, const Row &row)
+{
+    return os << row.name;
+}
 
 struct Outcome {
     std::int32_t result = -100;
@@ -439,7 +449,9 @@ private:
     unsigned char *base_ = nullptr;
 };
 
-TEST_F(ShowCommandTest, NeverReadsTheBytesAfterTheLastWholeRecord)
+using ShowCommandDeathTest = ShowCommandTest;
+
+TEST_F(ShowCommandDeathTest, NeverReadsTheBytesAfterTheLastWholeRecord)
 {
     GuardedPages pages;
     ASSERT_TRUE(pages.ok());
@@ -452,6 +464,9 @@ TEST_F(ShowCommandTest, NeverReadsTheBytesAfterTheLastWholeRecord)
     fake().payload = payload;
     fake().payload_size = 3 * record_size + 100;
 
+    // A read past the records kills a child process, not the suite.
+    ASSERT_EXIT((run(), std::exit(0)), testing::ExitedWithCode(0), "")
+        << "the walk read past the last whole record";
     const Outcome r = run();
 
     EXPECT_EQ(r.out, expected_walk(records, 3));
