@@ -1,0 +1,70 @@
+// Records written by hand as JSON: one object per record, its members named
+// as the layout names the fields. The host programs read logs and stored
+// entries through these functions and encode the result with encode().
+//
+// Integer members take a JSON integer or a string holding one in decimal or
+// with 0x for hexadecimal ("0x40030002", "-1"), within the field's range:
+// unsigned fields 0 to their maximum, signed 32-bit fields -2147483648 to
+// 2147483647. Times (time_sec) take seconds since 1970 or ISO-8601 UTC text
+// "YYYY-MM-DDTHH:MM:SSZ" from 1901-12-13T20:45:52Z to 2038-01-19T03:14:07Z.
+// Port maps take an array of port numbers, or an integer for the raw bits.
+// A description is a string of at most its field's size in bytes. Members
+// left out are 0 (in_use: 1); a member the layout does not have is an error.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "json_text.h"
+#include "record_encoder.h"
+
+namespace exlog::codec {
+
+// A value that cannot become a record field. `pointer` names the value
+// inside the record's object, such as "/dev_id" or "/port_bit_map/2".
+class RecordJsonError : public std::runtime_error {
+public:
+    RecordJsonError(nlohmann::json::json_pointer pointer, const std::string &message);
+    nlohmann::json::json_pointer pointer;
+};
+
+// One exception_log_record. Members: syserr_code, dev_id, errtype,
+// dev_err_code, phy_port_layer, port_bit_map (ports 8 to 64), dsap, uuid,
+// description (128 bytes), jiffies, in_use (true, false or 0 to 255),
+// time_sec, time_usec, dev_inst.
+LogRecordFields log_record_from_json(const nlohmann::json &record);
+
+// One exception_report. Members: uuid, dev_id, dev_inst, exception_type,
+// error_type, dev_err_code, syserr_code, phy_port_layer, port_bit_map (an
+// array of ports 1 to 512), description (135 bytes), time_sec, time_usec,
+// inband_port_bit_map (ports 1 to 64).
+ReportFields report_from_json(const nlohmann::json &record);
+
+// A log of the exception logger service: a JSON array of log record
+// objects, one per slot, in slot order. Throws JsonInputError naming the
+// line and column of the offending value and, for a record, its slot.
+std::vector<LogRecordFields> log_slots_from_json_text(std::string_view text);
+
+// The value readers behind the record members, for other JSON inputs (the
+// pointer of their RecordJsonError is empty).
+std::int64_t json_integer(const nlohmann::json &value, std::int64_t min, std::int64_t max);
+std::uint64_t json_uint64(const nlohmann::json &value);
+std::int32_t json_seconds(const nlohmann::json &value);
+
+template <class T> T json_integer(const nlohmann::json &value)
+{
+    static_assert(sizeof(T) <= 4);
+    return static_cast<T>(json_integer(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+// Seconds since 1970 of ISO-8601 UTC text, "YYYY-MM-DDTHH:MM:SSZ"; throws
+// RecordJsonError for other text or a time that 32 signed bits cannot hold.
+std::int32_t seconds_from_utc_text(std::string_view text);
+
+} // namespace exlog::codec

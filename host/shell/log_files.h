@@ -1,0 +1,23 @@
+// The logger's slots from the files that a person gives the shell stand-in.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace exlog::shell {
+
+// A file that cannot be read or is not a log; the message begins with the
+// file's name and, where it helps, the line and column.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The slots, 330 bytes each, encoded from a JSON log.
+std::vector<unsigned char> slots_from_json_file(const std::string &path);
+
+// The slots of a raw file, whose size must be a multiple of 330.
+std::vector<unsigned char> slots_from_raw_file(const std::string &path);
+
+} // namespace exlog::shell

@@ -1,0 +1,47 @@
+#include "plugin_loader.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+namespace exlog::shell {
+
+namespace {
+
+constexpr char plugin_file[] = "libexceptionlog.so";
+
+std::string program_directory(const char *argv0)
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string program = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argv0);
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? "." : program.substr(0, slash);
+}
+
+} // namespace
+
+std::string default_plugin_path(const char *argv0)
+{
+    const std::string dir = program_directory(argv0);
+    const std::string beside = dir + "/" + plugin_file;
+    if (access(beside.c_str(), F_OK) == 0)
+        return beside;
+    return dir + "/" + EXCEPTIONLOG_PLUGIN_DIR_FROM_PROGRAM + "/" + plugin_file;
+}
+
+ShowCommand load_show_command(const std::string &path)
+{
+    // RTLD_NOW: a platform function that no one provides is found here,
+    // not in the middle of the command.
+    void *plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (plugin == nullptr)
+        throw LoadError(dlerror());
+    dlerror();
+    void *entry = dlsym(plugin, "exceptionlog_cli");
+    if (const char *error = dlerror(); error != nullptr || entry == nullptr)
+        throw LoadError(error != nullptr ? error : "exceptionlog_cli is null");
+    return reinterpret_cast<ShowCommand>(entry);
+}
+
+} // namespace exlog::shell

@@ -1,0 +1,26 @@
+// Loads the plug-in as the device's shell does: dlopen, then dlsym of its
+// entry point.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace exlog::shell {
+
+// In the dynamic loader's own words (dlerror).
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using ShowCommand = std::int32_t (*)();
+
+// The plug-in stays loaded for the rest of the process.
+ShowCommand load_show_command(const std::string &path);
+
+// libexceptionlog.so beside the running program, or else in the library
+// directory of an install (lib beside bin).
+std::string default_plugin_path(const char *argv0);
+
+} // namespace exlog::shell

@@ -1,0 +1,144 @@
+#include "shell_options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace exlog::shell {
+
+namespace {
+
+struct FailureName {
+    const char *name;
+    Failure failure;
+};
+
+constexpr FailureName failure_names[] = {
+    {"bind", Failure::bind},       {"send", Failure::send},     {"timeout", Failure::timeout},
+    {"recv-error", Failure::recv_error}, {"opcode", Failure::opcode}, {"null-payload", Failure::null_payload},
+};
+
+template <class T> T number(std::string_view text, const std::string &what)
+{
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        throw UsageError(what + ": '" + std::string(text) + "' is not a number");
+    return value;
+}
+
+void set_failure(ShellOptions &options, std::string_view value)
+{
+    std::string_view name = value;
+    std::optional<std::string_view> argument;
+    if (const std::size_t equals = value.find('='); equals != std::string_view::npos) {
+        name = value.substr(0, equals);
+        argument = value.substr(equals + 1);
+    }
+    for (const FailureName &f : failure_names) {
+        if (name != f.name)
+            continue;
+        if (argument && f.failure != Failure::opcode)
+            throw UsageError("--fail " + std::string(name) + " takes no value");
+        options.failure = f.failure;
+        if (argument)
+            options.answer_opcode = number<std::int32_t>(*argument, "--fail opcode");
+        return;
+    }
+    throw UsageError("--fail: unknown failure '" + std::string(value) +
+                     "' (bind, send, timeout, recv-error, opcode[=N], null-payload)");
+}
+
+} // namespace
+
+ShellOptions parse_options(int argc, const char *const argv[])
+{
+    ShellOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::optional<std::string_view> inline_value;
+        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
+            inline_value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        const auto value = [&]() -> std::string_view {
+            if (inline_value)
+                return *inline_value;
+            if (i + 1 >= argc)
+                throw UsageError("option '" + std::string(arg) + "' needs a value");
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--plugin") {
+            options.plugin = value();
+        } else if (arg == "--log") {
+            options.json_log = value();
+        } else if (arg == "--raw-log") {
+            options.raw_log = value();
+        } else if (arg == "--fail") {
+            set_failure(options, value());
+        } else if (arg == "--tz") {
+            options.time_zone = std::string(value());
+        } else if (arg == "--recv-wait") {
+            options.receive_wait = std::chrono::milliseconds{number<std::uint32_t>(value(), "--recv-wait")};
+        } else {
+            throw UsageError("unknown option '" + std::string(argv[i]) + "'");
+        }
+    }
+    if (!options.json_log.empty() && !options.raw_log.empty())
+        throw UsageError("--log and --raw-log exclude each other");
+    return options;
+}
+
+const char *help_text()
+{
+    return R"(Usage: exceptionlog-shell [OPTION]...
+Runs the show command of the exception-log plug-in as the device's command
+shell does: loads the plug-in, binds its platform calls to a stand-in of the
+device's platform, calls exceptionlog_cli and exits with its result.
+
+  --plugin PATH     the plug-in to load; default: libexceptionlog.so beside
+                    this program (or in the library directory of an install)
+  --log FILE        the exception logger's slots from a JSON file: an array
+                    of records, one per slot, whose members are named as the
+                    record's fields (see below)
+  --raw-log FILE    the slots from a file of 330-byte exception_log_records
+                    back to back, big-endian, as the logger keeps them
+  --fail WHAT       a failure of the exchange with the logger:
+                      bind          no queue can be bound (error 24)
+                      send          the logger is not there (error 113)
+                      timeout       the logger does not answer: the receive
+                                    waits out its bound (error 62)
+                      recv-error    the receive fails (error 5)
+                      opcode[=N]    the answer has opcode N (default 7010)
+                      null-payload  the answer carries no payload
+  --tz ZONE         show times in ZONE (a TZ value: UTC, Europe/Paris,
+                    CET-1CEST,M3.5.0,M10.5.0/3); default: the machine's zone
+  --recv-wait MS    bound every receive at MS milliseconds instead of the
+                    seconds that the plug-in's receive options give (3)
+  --help            show this text
+
+Without --log or --raw-log the logger holds a built-in sample log.
+
+JSON log: [ {"dev_id": 16, "description": "...", ...}, {"in_use": false} ]
+  syserr_code, dev_err_code, jiffies   0 to 4294967295
+  dev_id                               0 to 65535
+  errtype, phy_port_layer, dev_inst    0 to 255
+  dsap, uuid, time_usec                -2147483648 to 2147483647
+  port_bit_map    an array of ports 8 to 64 (shown for phy_port_layer 3),
+                  or an integer of the raw 64 bits
+  description     text of at most 128 bytes
+  time_sec        seconds since 1970, or UTC text "1969-07-20T20:17:40Z"
+  in_use          true, false or 0 to 255; default true
+An integer may also be a string, in decimal or 0x hexadecimal ("0x1b60").
+Members left out are 0.
+
+Exit status: the plug-in's result (0: the log was shown; 1: the exchange
+failed); 2: a usage error, a file that cannot be read or is not a log (the
+message names the file and the place in it, and the plug-in is not called),
+or a plug-in that cannot be loaded or has no exceptionlog_cli.
+)";
+}
+
+} // namespace exlog::shell

@@ -1,0 +1,12 @@
+// Printable names of the transport's opcodes.
+#pragma once
+
+#include <cstdint>
+
+namespace exlog::standin {
+
+// A name for every opcode: the known ones by name, the others as OPC_<n>.
+// The text stays valid for the life of the process.
+const char *opcode_name(std::int32_t opcode);
+
+} // namespace exlog::standin
