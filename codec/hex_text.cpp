@@ -1,0 +1,335 @@
+#include "hex_text.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace exlog::codec {
+
+HexTextError::HexTextError(std::size_t line, std::size_t column, const std::string &problem)
+    : std::runtime_error("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                         problem),
+      line_(line), column_(column)
+{
+}
+
+namespace {
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool all_hex(std::string_view s)
+{
+    for (char c : s)
+        if (hex_digit(c) < 0)
+            return false;
+    return !s.empty();
+}
+
+// A carriage return counts as a blank, so text pasted with CRLF line ends
+// reads the same.
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string shown(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F)
+        return std::string("'") + c + "'";
+    char text[16];
+    std::snprintf(text, sizeof text, "byte 0x%02x", unsigned{byte});
+    return text;
+}
+
+std::string hex_number(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+struct Line {
+    std::string_view text;
+    std::size_t number;
+
+    HexTextError error(std::size_t pos, const std::string &problem) const
+    {
+        return {number, pos + 1, problem};
+    }
+    std::size_t skip_blanks(std::size_t pos) const
+    {
+        while (pos < text.size() && is_blank(text[pos]))
+            ++pos;
+        return pos;
+    }
+    std::size_t token_end(std::size_t pos) const
+    {
+        while (pos < text.size() && !is_blank(text[pos]))
+            ++pos;
+        return pos;
+    }
+    bool blank() const { return skip_blanks(0) == text.size(); }
+};
+
+std::vector<Line> split_lines(std::string_view text)
+{
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.push_back({text.substr(start, end - start), lines.size() + 1});
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Appends the bytes of the groups in line.text[begin, end): hex digits, two
+// a byte, the groups separated by blanks or colons. Where `single_bytes`,
+// every group is one byte.
+void read_groups(const Line &line, std::size_t begin, std::size_t end, std::vector<unsigned char> &out,
+                 bool single_bytes = false)
+{
+    const std::string_view t = line.text;
+    std::size_t pos = begin;
+    while (pos < end) {
+        if (is_blank(t[pos]) || t[pos] == ':') {
+            ++pos;
+            continue;
+        }
+        std::size_t group_end = pos;
+        while (group_end < end && hex_digit(t[group_end]) >= 0)
+            ++group_end;
+        const std::string_view group = t.substr(pos, group_end - pos);
+        if (group.empty())
+            throw line.error(pos, shown(t[pos]) + " is not a hex digit");
+        // hexdump and od without -C print 16-bit words, whose bytes are in
+        // the order of the host that printed them.
+        if (single_bytes && group.size() != 2)
+            throw line.error(pos, "bytes of two hex digits were expected after the offset, not " +
+                                      std::string(group) +
+                                      "; a dump of words is in the byte order of the host that "
+                                      "printed it, so copy the output of hexdump -C or xxd instead");
+        if (group.size() % 2 != 0)
+            throw line.error(pos, "the group " + std::string(group) + " has an odd number of hex digits");
+        for (std::size_t i = 0; i < group.size(); i += 2)
+            out.push_back(static_cast<unsigned char>(hex_digit(group[i]) * 16 + hex_digit(group[i + 1])));
+        pos = group_end;
+    }
+}
+
+// The text column of a dump: printable ASCII as itself, every other byte a dot.
+std::string text_column(const unsigned char *bytes, std::size_t size)
+{
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i)
+        text += bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.';
+    return text;
+}
+
+std::string_view without_trailing_blanks(std::string_view s)
+{
+    while (!s.empty() && is_blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+enum class Layout { plain, xxd, hexdump };
+
+Layout layout_of(const Line &line)
+{
+    const std::size_t begin = line.skip_blanks(0);
+    const std::size_t end = line.token_end(begin);
+    const std::string_view first = line.text.substr(begin, end - begin);
+    if (first.size() >= 2 && first.back() == ':' && all_hex(first.substr(0, first.size() - 1)))
+        return Layout::xxd;
+    if (!all_hex(first))
+        return Layout::plain;
+    if (line.text.find('|') != std::string_view::npos)
+        return Layout::hexdump;
+    const std::size_t second_begin = line.skip_blanks(end);
+    if (second_begin == line.text.size())
+        return Layout::plain;
+    const std::size_t second_size = line.token_end(second_begin) - second_begin;
+    // An offset column whose text column was left out: the offset is longer
+    // than the groups after it.
+    if (first.size() >= 6 && first.size() > second_size)
+        return Layout::hexdump;
+    return Layout::plain;
+}
+
+// The lines of xxd or hexdump -C: each offset must continue the bytes read
+// so far, or close the repeats that a "*" stands for.
+class OffsetDumpReader {
+public:
+    explicit OffsetDumpReader(Layout layout) : layout_(layout) {}
+
+    void read(const Line &line)
+    {
+        const std::size_t begin = line.skip_blanks(0);
+        const std::size_t end = line.token_end(begin);
+        std::string_view offset_text = line.text.substr(begin, end - begin);
+        if (offset_text == "*" && line.skip_blanks(end) == line.text.size()) {
+            if (last_line_.empty())
+                throw line.error(begin, "'*' repeats the line above it, but no line of bytes comes before it");
+            repeat_mark_ = line.number;
+            return;
+        }
+        if (layout_ == Layout::xxd) {
+            if (offset_text.size() < 2 || offset_text.back() != ':')
+                throw line.error(begin, "an offset and a colon were expected, as on the first line");
+            offset_text.remove_suffix(1);
+        }
+        if (!all_hex(offset_text) || offset_text.size() > 16)
+            throw line.error(begin, "an offset in hex digits was expected, not " + std::string(offset_text));
+        take_offset(line, begin, std::stoull(std::string(offset_text), nullptr, 16));
+
+        std::vector<unsigned char> line_bytes;
+        const std::size_t text_start = bytes_end(line, end);
+        read_groups(line, end, text_start, line_bytes, layout_ == Layout::hexdump);
+        check_text_column(line, text_start, line_bytes);
+        if (!line_bytes.empty())
+            last_line_ = line_bytes;
+        bytes_.insert(bytes_.end(), line_bytes.begin(), line_bytes.end());
+    }
+
+    std::vector<unsigned char> finish(std::size_t last_line_number)
+    {
+        if (repeat_mark_)
+            throw HexTextError(last_line_number, 1,
+                               "the '*' on line " + std::to_string(*repeat_mark_) +
+                                   " is not followed by an offset, so how often the line repeats is unknown");
+        return std::move(bytes_);
+    }
+
+private:
+    void take_offset(const Line &line, std::size_t column, std::uint64_t offset)
+    {
+        if (!base_)
+            base_ = offset;
+        const std::uint64_t expected = *base_ + bytes_.size();
+        if (repeat_mark_) {
+            const std::uint64_t repeat = last_line_.size();
+            if (offset < expected || (offset - expected) % repeat != 0)
+                throw line.error(column, "offset " + hex_number(offset) + " does not end a run of the " +
+                                             std::to_string(repeat) + " bytes that the '*' on line " +
+                                             std::to_string(*repeat_mark_) + " repeats");
+            while (*base_ + bytes_.size() < offset)
+                bytes_.insert(bytes_.end(), last_line_.begin(), last_line_.end());
+            repeat_mark_.reset();
+        } else if (offset != expected) {
+            throw line.error(column, "offset " + hex_number(offset) + " where the bytes above end at " +
+                                         hex_number(expected));
+        }
+    }
+
+    // A text column, where the line has one, must show the bytes read: that
+    // catches a dump of swapped words (xxd -e) and a column read as bytes.
+    // Blanks at the end of a line may have been lost in the copy.
+    void check_text_column(const Line &line, std::size_t start, const std::vector<unsigned char> &bytes) const
+    {
+        std::string_view given = without_trailing_blanks(line.text.substr(start));
+        if (layout_ == Layout::hexdump && !given.empty()) {
+            given.remove_prefix(1); // the opening bar
+            if (!given.empty() && given.back() == '|')
+                given.remove_suffix(1);
+        }
+        if (given.empty())
+            return;
+        const std::string expected = text_column(bytes.data(), bytes.size());
+        const std::string_view shown_bytes = without_trailing_blanks(expected);
+        const bool matches = layout_ == Layout::hexdump
+                                 ? without_trailing_blanks(given) == shown_bytes
+                                 : given.size() >= shown_bytes.size() &&
+                                       given.substr(given.size() - shown_bytes.size()) == shown_bytes &&
+                                       without_trailing_blanks(given.substr(0, given.size() - shown_bytes.size()))
+                                           .empty();
+        if (!matches)
+            throw line.error(layout_ == Layout::hexdump ? start : start + 2, "the text column does not show the bytes before it (" +
+                                        std::string(shown_bytes) +
+                                        "); a dump of swapped words, such as xxd -e prints, reads wrong");
+    }
+
+    // Where the bytes of a line end and its text column begins: at the bar
+    // in hexdump -C, at the two spaces after the groups in xxd.
+    std::size_t bytes_end(const Line &line, std::size_t offset_end) const
+    {
+        std::size_t end = std::string_view::npos;
+        if (layout_ == Layout::hexdump)
+            end = line.text.find('|', offset_end);
+        else
+            end = line.text.find("  ", line.skip_blanks(offset_end));
+        return end == std::string_view::npos ? line.text.size() : end;
+    }
+
+    Layout layout_;
+    std::optional<std::uint64_t> base_;
+    std::vector<unsigned char> bytes_;
+    std::vector<unsigned char> last_line_;
+    std::optional<std::size_t> repeat_mark_; // the line of a "*" not yet closed
+};
+
+} // namespace
+
+std::vector<unsigned char> parse_hex_text(std::string_view text)
+{
+    const std::vector<Line> lines = split_lines(text);
+    std::size_t first = 0;
+    while (first < lines.size() && lines[first].blank())
+        ++first;
+    if (first == lines.size())
+        return {};
+
+    const Layout layout = layout_of(lines[first]);
+    if (layout == Layout::plain) {
+        std::vector<unsigned char> bytes;
+        for (const Line &line : lines)
+            read_groups(line, 0, line.text.size(), bytes);
+        return bytes;
+    }
+    OffsetDumpReader reader(layout);
+    for (std::size_t i = first; i < lines.size(); ++i)
+        if (!lines[i].blank())
+            reader.read(lines[i]);
+    return reader.finish(lines.size());
+}
+
+std::string format_hex_dump(const unsigned char *bytes, std::size_t size)
+{
+    std::string out;
+    if (size == 0)
+        return out; // as hexdump prints nothing, not even an end offset
+    char cell[24];
+    for (std::size_t start = 0; start < size; start += 16) {
+        std::snprintf(cell, sizeof cell, "%08zx  ", start);
+        out += cell;
+        const std::size_t count = size - start < 16 ? size - start : 16;
+        for (std::size_t i = 0; i < 16; ++i) {
+            if (i < count) {
+                std::snprintf(cell, sizeof cell, "%02x ", unsigned{bytes[start + i]});
+                out += cell;
+            } else {
+                out += "   ";
+            }
+            if (i == 7)
+                out += ' ';
+        }
+        out += " |" + text_column(bytes + start, count) + "|\n";
+    }
+    std::snprintf(cell, sizeof cell, "%08zx\n", size);
+    out += cell;
+    return out;
+}
+
+} // namespace exlog::codec

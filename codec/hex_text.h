@@ -1,0 +1,45 @@
+// Hex text as a support engineer copies it from a console, read back into
+// bytes; and the dump that the viewer prints, which reads back the same way.
+// Host code only.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace exlog::codec {
+
+// A hex text that cannot be read. what() starts with the place:
+// "line 3, column 12: ...", lines and columns counted from 1.
+class HexTextError : public std::runtime_error {
+public:
+    HexTextError(std::size_t line, std::size_t column, const std::string &problem);
+    std::size_t line() const { return line_; }
+    std::size_t column() const { return column_; }
+
+private:
+    std::size_t line_;
+    std::size_t column_;
+};
+
+// Reads the bytes of a hex text in any of these forms, told apart by its
+// first line that is not blank:
+//  - plain hex digits, two per byte, in groups of any even length separated
+//    by spaces, tabs, colons or line breaks ("de ad", "de:ad", "dead");
+//  - xxd's lines: an offset and a colon, groups, then the text column after
+//    two spaces;
+//  - hexdump -C's lines: an offset, bytes, the text column between bars, a
+//    "*" for lines that repeat the one above, and the end offset alone.
+// With an offset column, every offset must follow from the bytes above it;
+// the first one may be anything, so a dump taken from the middle of a file
+// reads as well. Throws HexTextError.
+std::vector<unsigned char> parse_hex_text(std::string_view text);
+
+// The bytes in hexdump -C's layout, every line written out: sixteen bytes a
+// line after an eight-digit offset, the text column between bars, and the
+// end offset on a line of its own; nothing for no bytes.
+std::string format_hex_dump(const unsigned char *bytes, std::size_t size);
+
+} // namespace exlog::codec
