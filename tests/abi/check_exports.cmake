@@ -1,5 +1,6 @@
 # Checks the dynamic symbol table of the shipped plug-in:
-#   cmake -DNM=<nm of the target> -DLIBRARY=<libexceptionlog.so> [-DREADELF=<readelf>] -P check_exports.cmake
+#   cmake -DNM=<nm of the target> -DLIBRARY=<libexceptionlog.so> [-DREADELF=<readelf>]
+#         [-DSANITIZED=ON] -P check_exports.cmake
 #
 # Defined: exactly the exported C functions, and nothing else.
 # Undefined: every platform function, which the loading process provides;
@@ -43,6 +44,11 @@ set(platform
 # Weak references that the toolchain's start files put into every shared
 # object; they stay unresolved unless a profiler or the TM runtime is loaded.
 set(start_file_hooks _ITM_deregisterTMCloneTable _ITM_registerTMCloneTable __gmon_start__)
+
+# A sanitized build is instrumented: it calls the sanitizer runtimes, and
+# clang's function check refers to the C++ runtime's type information. Such
+# a build is never shipped.
+set(sanitizer_symbols "^(__(asan|ubsan|lsan|sanitizer)_|_ZTVN10__cxxabiv1)")
 
 set(faults "")
 
@@ -103,6 +109,7 @@ foreach(line IN LISTS undefined_lines)
   elseif(version MATCHES "^GLIBC_")
     # The C library: printf, puts, vsnprintf, memset, ctime and the like.
   elseif(type STREQUAL "w" AND version STREQUAL "" AND name IN_LIST start_file_hooks)
+  elseif(SANITIZED AND name MATCHES "${sanitizer_symbols}")
   else()
     list(APPEND faults "needs '${line}', which is neither a platform function nor of the C library")
   endif()
