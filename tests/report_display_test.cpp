@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +73,8 @@ const std::string zero_report_text = "UUID              : 0\n"
 
 constexpr const char *ports_label = "Port(s) Affected  : ";
 constexpr const char *inband_label = "Inband port(s)    : ";
+constexpr const char *description_label = "Error Description : ";
+constexpr const char *time_label = "Time              : ";
 constexpr const char *usec_line = ", "; // the second line of the time
 
 using Changes = std::vector<std::pair<std::string, std::string>>;
@@ -331,26 +332,26 @@ INSTANTIATE_TEST_SUITE_P(
         FieldRow{"inband_port_64", 224, {0x80}, {{inband_label, "64"}}},
         FieldRow{"inband_ports_32_33", 227, {0x01, 0x80}, {{inband_label, "32-33"}}},
         FieldRow{"inband_all", 224, std::vector<unsigned char>(8, 0xFF), {{inband_label, "1-64"}}},
-        FieldRow{"description", 81, chars("fan tray 2 removed"), {{"Error Description : ", "fan tray 2 removed"}}},
-        FieldRow{"description_ends_at_nul", 81, chars(std::string("ab\0cd", 5)), {{"Error Description : ", "ab"}}},
+        FieldRow{"description", 81, chars("fan tray 2 removed"), {{description_label, "fan tray 2 removed"}}},
+        FieldRow{"description_ends_at_nul", 81, chars(std::string("ab\0cd", 5)), {{description_label, "ab"}}},
         FieldRow{"description_empty_before_text", 81, chars(std::string("\0cd", 3)), {}},
         // Unlike the log record's, a report's newline is printed as it is.
-        FieldRow{"description_newline_kept", 81, chars("abc\n"), {{"Error Description : ", "abc\n"}}},
+        FieldRow{"description_newline_kept", 81, chars("abc\n"), {{description_label, "abc\n"}}},
         // 135 characters without a NUL, and the time's bytes right after them.
         FieldRow{"description_fills_field",
                  81,
                  chars(std::string(135, 'd') + "ZZZZ"),
-                 {{"Error Description : ", std::string(135, 'd')},
-                  {"Time              : ", "Sat Jan 13 19:13:30 2018"}}},
-        FieldRow{"time_sec_top_bit", 216, {0x80, 0, 0, 0}, {{"Time              : ", "Fri Dec 13 20:45:52 1901"}}},
+                 {{description_label, std::string(135, 'd')},
+                  {time_label, "Sat Jan 13 19:13:30 2018"}}},
+        FieldRow{"time_sec_top_bit", 216, {0x80, 0, 0, 0}, {{time_label, "Fri Dec 13 20:45:52 1901"}}},
         FieldRow{"time_sec_largest",
                  216,
                  {0x7F, 0xFF, 0xFF, 0xFF},
-                 {{"Time              : ", "Tue Jan 19 03:14:07 2038"}}},
+                 {{time_label, "Tue Jan 19 03:14:07 2038"}}},
         FieldRow{"time_sec_all_bits",
                  216,
                  {0xFF, 0xFF, 0xFF, 0xFF},
-                 {{"Time              : ", "Wed Dec 31 23:59:59 1969"}}},
+                 {{time_label, "Wed Dec 31 23:59:59 1969"}}},
         FieldRow{"time_usec_all_bits", 220, {0xFF, 0xFF, 0xFF, 0xFF}, {{usec_line, "-1 usec"}}},
         FieldRow{"time_usec_top_bit", 220, {0x80, 0, 0, 0}, {{usec_line, "-2147483648 usec"}}},
         FieldRow{"time_usec_million", 220, {0x00, 0x0F, 0x42, 0x40}, {{usec_line, "1000000 usec"}}}),
@@ -399,7 +400,7 @@ TEST_F(ReportDisplay, BytesAroundThePortMapAreNoPorts)
 {
     const RawReport report = RawReport{}.put(16, {0xFF}).put(81, {'x'});
     EXPECT_EQ(render(report.bytes.data()),
-              zero_report_with({{"PhyPortLayer      : ", "layer-255"}, {"Error Description : ", "x"}}));
+              zero_report_with({{"PhyPortLayer      : ", "layer-255"}, {description_label, "x"}}));
 }
 
 TEST_F(ReportDisplay, AllPortsSetIsOneRun)
@@ -517,7 +518,8 @@ TEST_F(ReportDisplay, ShortLayerNameOverALongDeviceName)
     fake().layer_name = [](std::int32_t, char *name) { std::memcpy(name, "eth", 3); };
     const RawReport report;
     EXPECT_EQ(render(report.bytes.data()),
-              zero_report_with({{"Device Name       : ", std::string(255, 'D')}, {"PhyPortLayer      : ", "eth"}}));
+              zero_report_with({{"Device Name       : ", std::string(255, 'D')},
+                                {"PhyPortLayer      : ", "eth"}}));
 }
 
 TEST_F(ReportDisplay, LineCardServiceGetsTwoHundredFiftySixZeroBytes)

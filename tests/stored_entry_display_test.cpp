@@ -130,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StampRow{"sec_largest", {int32_max, 0}, "Tue Jan 19 03:14:07 2038 "},
                     StampRow{"sec_top_bit", {int32_min, 0}, "Fri Dec 13 20:45:52 1901 "},
                     StampRow{"sec_all_bits", {-1, 0}, "Wed Dec 31 23:59:59 1969 "},
-                    StampRow{"sec_top_bit_usec_all_bits", {int32_min, -1}, "Fri Dec 13 20:45:52 1901 (    -1 us) "},
+                    StampRow{"sec_top_bit_usec_all_bits",
+                             {int32_min, -1},
+                             "Fri Dec 13 20:45:52 1901 (    -1 us) "},
                     StampRow{"ordinary", {1700000000, 42}, "Tue Nov 14 22:13:20 2023 (    42 us) "}),
     row_name<StampRow>);
 
