@@ -91,7 +91,7 @@ template <auto M, std::size_t Size> void text_member(typename MemberOf<M>::Field
         fail("expected a text, got " + kind_of(value));
     const std::string &text = value.get_ref<const std::string &>();
     if (text.size() > Size)
-        fail("holds at most " + std::to_string(Size) + " bytes, not " + std::to_string(text.size()));
+        fail(std::to_string(text.size()) + " bytes do not fit in the field's " + std::to_string(Size));
     fields.*M = text;
 }
 

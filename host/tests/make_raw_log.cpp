@@ -1,0 +1,31 @@
+// Writes the slots of a JSON log as a raw file of 330-byte records, for the
+// case that reads the same log both ways.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "record_encoder.h"
+#include "record_json.h"
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_raw_log LOG.json OUT.raw\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        std::ofstream out(argv[2], std::ios::binary);
+        for (const auto &fields : exlog::codec::log_slots_from_json_text(text.str())) {
+            const auto record = exlog::codec::encode(fields);
+            out.write(reinterpret_cast<const char *>(record.data()), static_cast<std::streamsize>(record.size()));
+        }
+        return out ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
+        return 1;
+    }
+}
