@@ -246,13 +246,14 @@ TEST_P(PortList512, WritesTheWholeListFromTheReportsMap)
 INSTANTIATE_TEST_SUITE_P(Rows, PortList512, testing::ValuesIn(port_list_512_rows()),
                          [](const testing::TestParamInfo<PortList512Row> &info) { return info.param.name; });
 
-TEST(PortList512Long, ListsPastTheOld255CharacterCutAreComplete)
+// The expected texts of the two long rows: every item, well past 255
+// characters, the longest filling the list's buffer exactly.
+TEST(PortList512Long, RowsExpectTheWholeLists)
 {
     const std::string odd = every_odd_port_list();
     EXPECT_EQ(odd.size(), 968U);
     EXPECT_EQ(odd.substr(odd.size() - 12), ",507,509,511");
 
-    // The longest list that 512 ports can give fills the buffer exactly.
     const std::string third = every_port_but_each_third_list();
     EXPECT_EQ(third.size(), 1295U);
     EXPECT_EQ(third.size() + 1, exlog::compact_list_capacity);
