@@ -9,7 +9,7 @@ namespace exlog::codec {
 HexTextError::HexTextError(std::size_t line, std::size_t column, const std::string &problem)
     : std::runtime_error("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
                          problem),
-      line_(line), column_(column)
+      line_(line), column_(column), problem_(problem)
 {
 }
 

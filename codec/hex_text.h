@@ -18,10 +18,12 @@ public:
     HexTextError(std::size_t line, std::size_t column, const std::string &problem);
     std::size_t line() const { return line_; }
     std::size_t column() const { return column_; }
+    const std::string &problem() const { return problem_; } // what() without the place
 
 private:
     std::size_t line_;
     std::size_t column_;
+    std::string problem_;
 };
 
 // Reads the bytes of a hex text in any of these forms, told apart by its

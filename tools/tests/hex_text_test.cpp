@@ -172,7 +172,8 @@ TEST_P(BadHex, NamesTheLineAndColumn)
         EXPECT_EQ(what.rfind("line " + std::to_string(row.line) + ", column " + std::to_string(row.column) + ": ", 0),
                   0U)
             << what;
-        EXPECT_NE(what.find(row.problem), std::string::npos) << what;
+        EXPECT_NE(e.problem().find(row.problem), std::string::npos) << what;
+        EXPECT_EQ(what.substr(what.size() - e.problem().size()), e.problem());
     }
 }
 

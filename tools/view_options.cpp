@@ -1,0 +1,178 @@
+#include "view_options.h"
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "data_types.h"
+#include "record_json.h"
+
+namespace exlog::view {
+
+namespace {
+
+struct FormatName {
+    const char *name;
+    InputFormat format;
+};
+
+constexpr FormatName format_names[] = {
+    {"auto", InputFormat::automatic},
+    {"binary", InputFormat::binary},
+    {"hex", InputFormat::hex},
+    {"json", InputFormat::json},
+};
+
+InputFormat format_named(std::string_view name)
+{
+    for (const FormatName &f : format_names)
+        if (name == f.name)
+            return f.format;
+    throw UsageError("--input: unknown format '" + std::string(name) + "' (auto, binary, hex or json)");
+}
+
+// An option's value read as the JSON readers read a value given as text, so
+// that the command line and a JSON file take the same forms.
+template <class Read> auto value_as(std::string_view option, std::string_view text, Read read, const char *forms)
+{
+    try {
+        return read(nlohmann::json(std::string(text)));
+    } catch (const codec::RecordJsonError &e) {
+        throw UsageError(std::string(option) + ": " + e.what() + " (" + forms + ")");
+    }
+}
+
+} // namespace
+
+ViewOptions parse_options(int argc, const char *const argv[])
+{
+    ViewOptions options;
+    bool only_files = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (only_files || arg == "-" || !arg.starts_with("-")) {
+            options.files.emplace_back(arg);
+            continue;
+        }
+        std::optional<std::string_view> inline_value;
+        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
+            inline_value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        const auto value = [&]() -> std::string_view {
+            if (inline_value)
+                return *inline_value;
+            if (i + 1 >= argc)
+                throw UsageError("option '" + std::string(arg) + "' needs a value");
+            return argv[++i];
+        };
+        const auto no_value = [&] {
+            if (inline_value)
+                throw UsageError("option '" + std::string(arg) + "' takes no value");
+        };
+        if (arg == "--") {
+            only_files = true;
+        } else if (arg == "--help" || arg == "-h") {
+            no_value();
+            options.help = true;
+        } else if (arg == "--type" || arg == "-t") {
+            options.data_type = value_as(arg, value(), data_type_from_json, "log, report or a number");
+        } else if (arg == "--stamp" || arg == "-s") {
+            options.stamp_sec = value_as(arg, value(), codec::json_seconds,
+                                         "seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
+        } else if (arg == "--usec") {
+            options.stamp_usec = value_as(arg, value(), codec::json_integer<std::int32_t>, "a number");
+        } else if (arg == "--input" || arg == "-f") {
+            options.format = format_named(value());
+        } else if (arg == "--tz") {
+            if (options.time_zone)
+                throw UsageError("the time zone is given twice (--tz, --utc)");
+            options.time_zone = std::string(value());
+            if (options.time_zone->empty())
+                throw UsageError("--tz needs the name of a time zone");
+        } else if (arg == "--utc") {
+            no_value();
+            if (options.time_zone)
+                throw UsageError("the time zone is given twice (--tz, --utc)");
+            options.time_zone = "UTC0";
+        } else if (arg == "--json") {
+            no_value();
+            options.json = true;
+        } else if (arg == "--plugin") {
+            options.plugin = value();
+        } else {
+            throw UsageError("unknown option '" + std::string(argv[i]) + "'");
+        }
+    }
+    if (options.stamp_usec && !options.stamp_sec)
+        throw UsageError("--usec goes with --stamp");
+    if (options.files.empty())
+        options.files.emplace_back("-");
+    return options;
+}
+
+const char *help_text()
+{
+    return R"(Usage: exceptionlog-view [OPTION]... [FILE]...
+Prints stored exception-log entries as the device prints them: loads the
+exception-log plug-in and hands it each entry through exceptionlog_display_func,
+as the device's viewer of stored entries does. With no FILE, or with -, reads
+standard input.
+
+A FILE holds one of:
+  a raw binary record   the entry's bytes as the device stored them
+  hex text              pasted from a console: hex digits in groups separated
+                        by spaces, colons or line breaks ("0a 1b", "0a:1b",
+                        "0a1b"), or the lines of xxd or of hexdump -C with
+                        their offset and text columns
+  JSON                  an array of entries (or one entry), each an object:
+                          {"data_type": "log",
+                           "stamp": {"sec": "2025-06-30T23:59:59Z", "usec": 5},
+                           "record": {"dev_id": 32, "description": "...", ...}}
+                        data_type  log (1027), report (1028) or a number
+                        stamp      sec: seconds since 1970 or UTC text; usec:
+                                   microseconds, default 0; the whole stamp
+                                   may be left out (see --stamp)
+                        record     the fields by name, as the shell stand-in's
+                                   logs give them (log and report), or a text
+                                   of hex in any of the forms above
+The format is told from the content (JSON starts with { or [, hex text is
+printable, anything else is binary) unless --input names it.
+
+Options:
+  -t, --type TYPE     the data type of a binary or hex record: log (1027),
+                      report (1028) or any number; needed for those inputs
+  -s, --stamp TIME    the entry's time stamp: seconds since 1970 or UTC text
+                      YYYY-MM-DDTHH:MM:SSZ; default: the record's own time
+                      (time_sec and time_usec), or 0 for an unknown data type
+      --usec N        the microseconds of --stamp; default 0
+  -f, --input FORMAT  auto (the default), binary, hex or json
+      --tz ZONE       show times in ZONE, a TZ value: a zone name such as
+                      Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
+                      default: the machine's time zone
+      --utc           the same as --tz UTC0
+      --json          instead of the plug-in's text, one JSON object per entry
+                      and line, every field decoded: numbers as numbers, port
+                      maps as arrays of port numbers, times as seconds and as
+                      ISO-8601 UTC text, and the line-card and catalogue texts
+                      of the stand-in platform; the plug-in is not loaded
+      --plugin PATH   the plug-in to load; default: libexceptionlog.so beside
+                      this program (or in the library directory of an install)
+  -h, --help          show this text
+
+The listing starts with the time zone that its times are in. An entry whose
+data type the plug-in does not show gets the plug-in's message and then a hex
+dump of its bytes (which reads back as hex text). An entry shorter than its
+layout (170 bytes for a log record, 232 for a report) is not handed to the
+plug-in: a message on standard error names it, and the listing goes on.
+Entries are counted from 1 in each file.
+
+Exit status: 0 when every entry was shown; 1 when an entry was skipped, was
+of a data type the plug-in does not show, or the plug-in returned an error;
+2 for a usage error, a file that cannot be read or is not valid input (the
+message names the file and the place in it, and nothing is shown), or a
+plug-in that cannot be loaded.
+)";
+}
+
+} // namespace exlog::view

@@ -1,0 +1,37 @@
+// The viewer's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace exlog::view {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class InputFormat { automatic, binary, hex, json };
+
+struct ViewOptions {
+    std::vector<std::string> files; // "-" is standard input, as is no file at all
+    InputFormat format = InputFormat::automatic;
+    // For binary and hex input; a JSON entry names its own.
+    std::optional<std::int32_t> data_type;
+    std::optional<std::int32_t> stamp_sec;
+    std::optional<std::int32_t> stamp_usec;
+    std::optional<std::string> time_zone; // a TZ value
+    bool json = false;
+    std::string plugin; // empty: the one beside the program
+    bool help = false;
+};
+
+// Throws UsageError.
+ViewOptions parse_options(int argc, const char *const argv[]);
+
+const char *help_text();
+
+} // namespace exlog::view
