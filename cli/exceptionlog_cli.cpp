@@ -104,5 +104,5 @@ extern "C" int32_t exceptionlog_display(void) noexcept
 
 extern "C" int32_t exceptionlog_cli(void) noexcept
 {
-    return exlog::show_exception_log();
+    return exceptionlog_display();
 }

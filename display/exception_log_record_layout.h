@@ -35,9 +35,9 @@ inline constexpr std::size_t tail_size = 160;
 inline constexpr std::uint8_t in_use_mark = 1;
 
 // Bits 8 to 11 of dev_err_code index the error type catalogue.
-constexpr std::int32_t error_type_index(std::uint32_t dev_err_code)
+constexpr std::int32_t error_type_index(std::uint32_t code)
 {
-    return static_cast<std::int32_t>((dev_err_code >> 8) & 0x0FU);
+    return static_cast<std::int32_t>((code >> 8) & 0x0FU);
 }
 
 // Only physical layer 3 carries a port map. Its bit k stands for port k + 8,

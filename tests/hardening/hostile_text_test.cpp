@@ -134,8 +134,10 @@ struct NameLine {
 const NameLine name_lines[] = {
     {"LogDevice", Record::log, true, 80, "Device Name       : ", "Device Error Code : "},
     {"LogLayer", Record::log, false, 80, "PhyPortLayer      : ", "Port(s) Affected  : "},
-    {"ReportDevice", Record::report, true, compact_list_capacity, "Device Name       : ", "Device Inst       : "},
-    {"ReportLayer", Record::report, false, compact_list_capacity, "PhyPortLayer      : ",
+    // The report's buffer is larger, for its port list, but a name keeps the
+    // 256 bytes that the service is promised.
+    {"ReportDevice", Record::report, true, 256, "Device Name       : ", "Device Inst       : "},
+    {"ReportLayer", Record::report, false, 256, "PhyPortLayer      : ",
      "Port(s) Affected  : "},
 };
 
@@ -168,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(LineCard, HostileLineCardName,
 TEST_F(HostileText, FilledDeviceNameLeavesNothingForTheLayerLine)
 {
     for (Record record : {Record::log, Record::report}) {
-        const std::size_t capacity = record == Record::log ? 80 : compact_list_capacity;
+        const std::size_t capacity = record == Record::log ? 80 : 256;
         reset_fake();
         fake().dev_name = [capacity](std::int32_t, char *buf) { std::memset(buf, 'N', capacity); };
         fake().layer_name = [](std::int32_t, char *) {};
