@@ -19,7 +19,8 @@ std::string kind_of(const json &value)
         return "the number " + value.dump();
     if (value.is_string())
         return "the text " + value.dump();
-    return std::string(value.is_boolean() ? "a " : "an ") + value.type_name();
+    const std::string type = value.type_name();
+    return (type[0] == 'a' || type[0] == 'o' ? "an " : "a ") + type;
 }
 
 [[noreturn]] void fail(const std::string &message)
