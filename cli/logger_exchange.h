@@ -14,7 +14,9 @@ inline constexpr std::int32_t bind_flags = -1;
 // Six words in the processor's byte order.
 inline constexpr std::uint32_t bind_descriptor[6] = {1, 0, 0x400, 0, 0, 0xF};
 
-inline constexpr mts_addr_t logger_address = {{0xFE, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xC4}};
+// Not inline: the device's compiler puts an inline constant of 8 bytes or
+// less that is passed by value into writable small data (.sdata).
+constexpr mts_addr_t logger_address = {{0xFE, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xC4}};
 inline constexpr std::int32_t log_request_opcode = 7008;
 
 // Receive options: ten words, word 0 set to 1 and word 2 to 3.

@@ -23,7 +23,10 @@ inline constexpr BeField<std::uint8_t> error_type{9};
 inline constexpr BeField<std::uint8_t> dev_err_code{10};
 inline constexpr BeField<std::uint32_t> syserr_code{12};
 inline constexpr BeField<std::uint8_t> phy_port_layer{16};
-inline constexpr BitMapField port_bit_map{17, 8}; // bit i is port i + 1, ports 1 to 512
+// Bit i is port i + 1, ports 1 to 512. Not inline, as the field is passed
+// by value: the device's compiler puts an inline constant of 8 bytes or
+// less whose storage is needed into writable small data (.sdata).
+constexpr BitMapField port_bit_map{17, 8};
 inline constexpr TextField description{81, 135};
 inline constexpr BeField<std::int32_t> time_sec{216};
 inline constexpr BeField<std::int32_t> time_usec{220};
