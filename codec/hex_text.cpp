@@ -112,8 +112,8 @@ void read_groups(const Line &line, std::size_t begin, std::size_t end, std::vect
         while (group_end < end && hex_digit(t[group_end]) >= 0)
             ++group_end;
         const std::string_view group = t.substr(pos, group_end - pos);
-        if (group.empty())
-            throw line.error(pos, shown(t[pos]) + " is not a hex digit");
+        if (group_end < end && !is_blank(t[group_end]) && t[group_end] != ':')
+            throw line.error(group_end, shown(t[group_end]) + " is not a hex digit");
         // hexdump and od without -C print 16-bit words, whose bytes are in
         // the order of the host that printed them.
         if (single_bytes && group.size() != 2)

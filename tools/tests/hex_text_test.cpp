@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"not_a_digit", "de ad\nbe xy", 2, 4, "'x' is not a hex digit"},
         BadRow{"control_byte", "de\x07", 1, 3, "byte 0x07 is not a hex digit"},
         BadRow{"odd_group", "dead bee", 1, 6, "the group bee has an odd number of hex digits"},
+        BadRow{"not_a_digit_inside_a_group", "de a0x1", 1, 6, "'x' is not a hex digit"},
         BadRow{"word_dump_of_hexdump", "0000000 7453 6d61 0070 0201\n0000008\n", 1, 9,
                "not 7453; a dump of words is in the byte order of the host"},
         BadRow{"word_dump_of_od", "000000 7453 6d61 0070 0201\n", 1, 8, "not 7453"},
