@@ -30,18 +30,23 @@ std::string default_plugin_path(const char *argv0)
     return dir + "/" + EXCEPTIONLOG_PLUGIN_DIR_FROM_PROGRAM + "/" + plugin_file;
 }
 
-ShowCommand load_show_command(const std::string &path)
+void *load_entry_point(const std::string &path, const char *name)
 {
     // RTLD_NOW: a platform function that no one provides is found here,
-    // not in the middle of the command.
+    // before the plug-in is called.
     void *plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (plugin == nullptr)
         throw LoadError(dlerror());
     dlerror();
-    void *entry = dlsym(plugin, "exceptionlog_cli");
+    void *entry = dlsym(plugin, name);
     if (const char *error = dlerror(); error != nullptr || entry == nullptr)
-        throw LoadError(error != nullptr ? error : "exceptionlog_cli is null");
-    return reinterpret_cast<ShowCommand>(entry);
+        throw LoadError(error != nullptr ? error : std::string(name) + " is null");
+    return entry;
+}
+
+ShowCommand load_show_command(const std::string &path)
+{
+    return reinterpret_cast<ShowCommand>(load_entry_point(path, "exceptionlog_cli"));
 }
 
 } // namespace exlog::shell

@@ -14,9 +14,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-using ShowCommand = std::int32_t (*)();
+// dlopen of the plug-in, then dlsym of one of its entry points. The plug-in
+// stays loaded for the rest of the process.
+void *load_entry_point(const std::string &path, const char *name);
 
-// The plug-in stays loaded for the rest of the process.
+using ShowCommand = std::int32_t (*)();
 ShowCommand load_show_command(const std::string &path);
 
 // libexceptionlog.so beside the running program, or else in the library
