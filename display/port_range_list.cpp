@@ -6,8 +6,7 @@ namespace exlog {
 
 std::size_t write_port_range_list(std::uint64_t map, char *buf)
 {
-    return write_run_list(buf, range_list_capacity, range_list_style, 64,
-                          [map](std::size_t i) { return ((map >> i) & 1U) != 0; });
+    return write_run_list(buf, range_list_capacity, range_list_style, 1, [map](std::size_t) { return map; });
 }
 
 } // namespace exlog

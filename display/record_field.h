@@ -52,6 +52,13 @@ inline const char *text_at(const unsigned char *record, TextField field)
     return reinterpret_cast<const char *>(record + field.offset);
 }
 
+// Word k of the map: its bits 64k to 64k + 63, index 64k at the least
+// significant bit.
+constexpr std::uint64_t word_at(const unsigned char *record, BitMapField field, std::size_t k)
+{
+    return be64(record + field.offset + 8 * k);
+}
+
 // The bit of index i (0 for the least significant bit of the first word).
 constexpr bool bit_at(const unsigned char *record, BitMapField field, std::size_t i)
 {

@@ -19,25 +19,27 @@ inline constexpr RunListStyle range_list_style{", ", ""};
 // A bare comma between items, "none" for an empty map.
 inline constexpr RunListStyle compact_list_style{",", "none"};
 
-// Writes the list into buf (capacity bytes, terminator included) and
-// returns its length.
-template <class BitAt>
-std::size_t write_run_list(char *buf, std::size_t capacity, RunListStyle style, std::size_t bit_count,
-                           BitAt bit_at)
+// Writes the list of the map's `words` 64-bit words (see for_each_run) into
+// buf (capacity bytes, terminator included) and returns its length.
+template <class WordAt>
+std::size_t write_run_list(char *buf, std::size_t capacity, RunListStyle style, std::size_t words,
+                           WordAt word_at)
 {
     TextSink out(buf, capacity);
     const char *separator = "";
-    for_each_run(bit_count, bit_at, [&](std::size_t first, std::size_t end) {
-        const int first_port = static_cast<int>(first + 1);
-        const int last_port = static_cast<int>(end);
-        if (first_port == last_port)
-            out.format("%s%d", separator, first_port);
-        else
-            out.format("%s%d-%d", separator, first_port, last_port);
+    // Bit i is port i + 1: a run of bits first .. end - 1 is the ports
+    // first + 1 to end.
+    for_each_run(words, word_at, [&](std::size_t first, std::size_t end) {
+        out.append(separator);
+        out.append_number(first + 1);
+        if (end > first + 1) {
+            out.append("-");
+            out.append_number(end);
+        }
         separator = style.separator;
     });
     if (out.length() == 0)
-        out.format("%s", style.empty_text);
+        out.append(style.empty_text);
     return out.length();
 }
 

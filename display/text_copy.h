@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace exlog {
 
@@ -19,9 +20,12 @@ inline std::size_t copy_text(char *dst, std::size_t capacity, const char *src, s
 {
     const std::size_t limit = max_chars < capacity ? max_chars : capacity - 1;
     std::size_t n = 0;
-    if (src != nullptr)
-        for (; n < limit && src[n] != '\0'; ++n)
-            dst[n] = src[n];
+    if (src != nullptr) {
+        // memchr stops at the first NUL, so no byte beyond it is read.
+        const void *nul = std::memchr(src, '\0', limit);
+        n = nul != nullptr ? static_cast<std::size_t>(static_cast<const char *>(nul) - src) : limit;
+        std::memcpy(dst, src, n);
+    }
     dst[n] = '\0';
     return n;
 }

@@ -1,10 +1,9 @@
 // A bounded writer into a caller's character buffer: the buffer always holds
-// a terminated text, and nothing is written past its last byte.
+// a terminated text, and nothing is written past its last byte; what does
+// not fit is cut.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
-#include <cstdio>
 
 namespace exlog {
 
@@ -12,19 +11,24 @@ class TextSink {
 public:
     TextSink(char *buf, std::size_t capacity) : buf_(buf), capacity_(capacity) { buf_[0] = '\0'; }
 
-    __attribute__((format(printf, 2, 3))) void format(const char *fmt, ...)
+    void append(const char *text)
     {
-        const std::size_t room = capacity_ - length_;
-        if (room <= 1)
-            return;
-        va_list args;
-        va_start(args, fmt);
-        const int count = std::vsnprintf(buf_ + length_, room, fmt, args);
-        va_end(args);
-        if (count < 0)
-            buf_[length_] = '\0';
-        else
-            length_ += static_cast<std::size_t>(count) < room ? static_cast<std::size_t>(count) : room - 1;
+        while (*text != '\0' && length_ + 1 < capacity_)
+            buf_[length_++] = *text++;
+        buf_[length_] = '\0';
+    }
+
+    // In decimal, as "%d" writes a non-negative number.
+    void append_number(std::size_t value)
+    {
+        char digits[24]; // 20 digits of 64 bits and the terminator
+        char *first = digits + sizeof digits;
+        *--first = '\0';
+        do {
+            *--first = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        append(first);
     }
 
     std::size_t length() const { return length_; }
