@@ -29,7 +29,7 @@ void render_log_record(const unsigned char *rec)
 
     const std::uint16_t id = read(rec, dev_id);
     std::printf("Device Id         : %d\n", int{id});
-    print_device_name(id, name, sizeof name);
+    std::printf("Device Name       : %s\n", device_name(id, name, sizeof name));
 
     const std::uint32_t code = read(rec, dev_err_code);
     std::printf("Device Error Code : %x(H)\n", static_cast<unsigned>(code));
@@ -43,7 +43,7 @@ void render_log_record(const unsigned char *rec)
     std::printf("Errtype           : %s\n", errtype_text(read(rec, errtype)));
 
     const std::uint8_t layer = read(rec, phy_port_layer);
-    print_phy_layer_name(layer, name, sizeof name);
+    std::printf("PhyPortLayer      : %s\n", phy_layer_name(layer, name, sizeof name));
     write_port_range_list(ports_from_port_bit_map(layer, read(rec, port_bit_map)), text);
     std::printf("Port(s) Affected  : %s\n", text);
 

@@ -30,7 +30,7 @@ void render_report(const unsigned char *rep)
     std::printf("UUID              : %d\n", int{read(rep, uuid)});
     const std::uint16_t id = read(rep, dev_id);
     std::printf("Device Id         : %d\n", int{id});
-    print_device_name(id, text, name_capacity);
+    std::printf("Device Name       : %s\n", device_name(id, text, name_capacity));
     std::printf("Device Inst       : %d\n", int{read(rep, dev_inst)});
     std::printf("Exception Type    : %s\n", exception_type_text(read(rep, exception_type)));
     std::printf("Error Type        : %s\n", error_type_text(read(rep, error_type)));
@@ -40,7 +40,8 @@ void render_report(const unsigned char *rep)
     std::printf("Syserr Code       : %#x\n", static_cast<unsigned>(code));
     std::printf("Syserr String     : %s\n", text_or_empty(syserr2str(code)));
 
-    print_phy_layer_name(read(rep, phy_port_layer), text, name_capacity);
+    const std::uint8_t layer = read(rep, phy_port_layer);
+    std::printf("PhyPortLayer      : %s\n", phy_layer_name(layer, text, name_capacity));
     write_512_port_list(rep, port_bit_map, text);
     std::printf("Port(s) Affected  : %s\n", text);
     write_port_range_list(read(rep, inband_port_bit_map), text);

@@ -1,5 +1,5 @@
-// The device-name and physical-layer lines, which both renderers print from
-// the line-card service.
+// The device and physical-layer names, which both renderers take from the
+// line-card service.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,9 @@
 namespace exlog {
 
 // Each fills buf (capacity bytes) with zero bytes, has the line-card service
-// write the name into it, and prints the line. The buffer's last byte is
-// kept a terminator whatever the service writes.
-void print_device_name(std::uint16_t dev_id, char *buf, std::size_t capacity);
-void print_phy_layer_name(std::uint8_t layer, char *buf, std::size_t capacity);
+// write the name into it and returns buf, for the caller to print at once.
+// The buffer's last byte is kept a terminator whatever the service writes.
+const char *device_name(std::uint16_t dev_id, char *buf, std::size_t capacity);
+const char *phy_layer_name(std::uint8_t layer, char *buf, std::size_t capacity);
 
 } // namespace exlog
