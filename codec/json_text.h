@@ -41,6 +41,7 @@ public:
     TextPosition position(const nlohmann::json::json_pointer &pointer) const;
 
 private:
+    // NOLINTNEXTLINE(bugprone-exception-escape): a null json member is made without allocating
     JsonText() = default;
     TextPosition position_of_offset(std::size_t offset) const;
 

@@ -12,6 +12,8 @@ void write_text(unsigned char *record, TextField field, const std::string &text,
     if (text.size() > field.size)
         throw std::length_error(std::string(name) + " holds at most " + std::to_string(field.size) +
                                 " bytes, not " + std::to_string(text.size()));
+    // A text field holds a NUL only when its text is shorter than the field.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     std::memcpy(record + field.offset, text.data(), text.size());
 }
 

@@ -68,6 +68,7 @@ void add_report_port(std::array<std::uint64_t, 8> &port_bit_map, unsigned port);
 void add_range_list_port(std::uint64_t &map, unsigned port);
 
 // Writes one big-endian field into a record.
+// NOLINTNEXTLINE(readability-non-const-parameter): it writes the record
 template <class T> void write(unsigned char *record, BeField<T> field, std::type_identity_t<T> value)
 {
     using U = std::make_unsigned_t<T>;

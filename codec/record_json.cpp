@@ -285,7 +285,7 @@ std::int32_t seconds_from_utc_text(std::string_view text)
     if (!shaped || !date.ok() || hour > 23 || minute > 59 || second > 59)
         fail(json(std::string(text)).dump() + " is not a UTC time of the form YYYY-MM-DDTHH:MM:SSZ");
     const std::int64_t seconds = std::int64_t{sys_days{date}.time_since_epoch().count()} * 86400 +
-                                 hour * 3600 + minute * 60 + second;
+                                 std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
     if (seconds < std::numeric_limits<std::int32_t>::min() || seconds > std::numeric_limits<std::int32_t>::max())
         fail(std::string(text) + " is outside 1901-12-13T20:45:52Z to 2038-01-19T03:14:07Z");
     return static_cast<std::int32_t>(seconds);

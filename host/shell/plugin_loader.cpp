@@ -24,7 +24,7 @@ std::string program_directory(const char *argv0)
 std::string default_plugin_path(const char *argv0)
 {
     const std::string dir = program_directory(argv0);
-    const std::string beside = dir + "/" + plugin_file;
+    std::string beside = dir + "/" + plugin_file;
     if (access(beside.c_str(), F_OK) == 0)
         return beside;
     return dir + "/" + EXCEPTIONLOG_PLUGIN_DIR_FROM_PROGRAM + "/" + plugin_file;
