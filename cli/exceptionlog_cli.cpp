@@ -24,6 +24,7 @@ void print_records(const unsigned char *payload, std::uint32_t payload_size)
     const std::uint32_t count = payload_size / log_record::size;
     int log_number = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
+        // cppcheck-suppress redundantInitialization ; it misreads the braced widening
         const unsigned char *record = payload + std::size_t{i} * log_record::size;
         if (read(record, log_record::in_use) != log_record::in_use_mark)
             continue;

@@ -265,11 +265,8 @@ private:
     // in hexdump -C, at the two spaces after the groups in xxd.
     std::size_t bytes_end(const Line &line, std::size_t offset_end) const
     {
-        std::size_t end = std::string_view::npos;
-        if (layout_ == Layout::hexdump)
-            end = line.text.find('|', offset_end);
-        else
-            end = line.text.find("  ", line.skip_blanks(offset_end));
+        const std::size_t end = layout_ == Layout::hexdump ? line.text.find('|', offset_end)
+                                                           : line.text.find("  ", line.skip_blanks(offset_end));
         return end == std::string_view::npos ? line.text.size() : end;
     }
 
@@ -316,6 +313,7 @@ std::string format_hex_dump(const unsigned char *bytes, std::size_t size)
         out += cell;
         const std::size_t count = size - start < 16 ? size - start : 16;
         for (std::size_t i = 0; i < 16; ++i) {
+            // cppcheck-suppress knownConditionTrueFalse ; count is 1 to 16, as start < size
             if (i < count) {
                 std::snprintf(cell, sizeof cell, "%02x ", unsigned{bytes[start + i]});
                 out += cell;

@@ -37,7 +37,7 @@ Address address_of(const mts_addr_t &bytes)
 
 mts_addr_t bytes_of(Address address)
 {
-    mts_addr_t bytes;
+    mts_addr_t bytes{};
     put_be32(bytes.bytes, address.node);
     put_be32(bytes.bytes + 4, address.sap);
     return bytes;
