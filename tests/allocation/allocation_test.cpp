@@ -188,7 +188,7 @@ protected:
     void SetUp() override
     {
         scripted::script() = Script{};
-        samples();
+        samples(); // built before anything is counted
     }
 };
 

@@ -11,7 +11,7 @@
 // public ones; the replacements below count and then forward to them.
 extern "C" {
 void *__libc_malloc(std::size_t size) noexcept;
-void *__libc_calloc(std::size_t count, std::size_t size) noexcept;
+void *__libc_calloc(std::size_t nmemb, std::size_t size) noexcept;
 void *__libc_realloc(void *ptr, std::size_t size) noexcept;
 void *__libc_memalign(std::size_t alignment, std::size_t size) noexcept;
 void __libc_free(void *ptr) noexcept;
@@ -117,10 +117,10 @@ void *malloc(std::size_t size) noexcept
     return __libc_malloc(size);
 }
 
-void *calloc(std::size_t count, std::size_t size) noexcept
+void *calloc(std::size_t nmemb, std::size_t size) noexcept
 {
     note(Entry::calloc);
-    return __libc_calloc(count, size);
+    return __libc_calloc(nmemb, size);
 }
 
 void *realloc(void *ptr, std::size_t size) noexcept
@@ -129,14 +129,14 @@ void *realloc(void *ptr, std::size_t size) noexcept
     return __libc_realloc(ptr, size);
 }
 
-void *reallocarray(void *ptr, std::size_t count, std::size_t size) noexcept
+void *reallocarray(void *ptr, std::size_t nmemb, std::size_t size) noexcept
 {
     note(Entry::realloc);
-    if (size != 0 && count > SIZE_MAX / size) {
+    if (size != 0 && nmemb > SIZE_MAX / size) {
         errno = ENOMEM;
         return nullptr;
     }
-    return __libc_realloc(ptr, count * size);
+    return __libc_realloc(ptr, nmemb * size);
 }
 
 void free(void *ptr) noexcept
@@ -157,7 +157,7 @@ void *memalign(std::size_t alignment, std::size_t size) noexcept
     return exlog::heap::aligned(alignment, size);
 }
 
-int posix_memalign(void **out, std::size_t alignment, std::size_t size) noexcept
+int posix_memalign(void **memptr, std::size_t alignment, std::size_t size) noexcept
 {
     note(Entry::aligned);
     if (alignment % sizeof(void *) != 0 || (alignment & (alignment - 1)) != 0)
@@ -165,7 +165,7 @@ int posix_memalign(void **out, std::size_t alignment, std::size_t size) noexcept
     void *ptr = exlog::heap::aligned(alignment, size);
     if (ptr == nullptr)
         return ENOMEM;
-    *out = ptr;
+    *memptr = ptr;
     return 0;
 }
 
