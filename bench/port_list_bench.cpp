@@ -1,8 +1,6 @@
 // The two port lists on their typical and extreme maps. They print
 // nothing, so they have no floor: what counts is that the time grows with
 // the text alone and that every bit of a map is read once.
-#include <vector>
-
 #include <benchmark/benchmark.h>
 
 #include "exception_report_layout.h"

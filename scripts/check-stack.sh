@@ -23,7 +23,7 @@ status=0
 for preset in "${presets[@]}"; do
   dir="$build_root/stack-$preset"
   printf '\n== stack budget, preset %s (%s)\n' "$preset" "$dir"
-  cmake --preset "$preset" -B "$dir" --fresh -DEXCEPTIONLOG_BUILD_TESTS=OFF \
+  cmake --preset "$preset" -B "$dir" --fresh -DEXCEPTIONLOG_BUILD_TESTS=OFF -DEXCEPTIONLOG_BUILD_HOST=OFF \
     -DCMAKE_CXX_FLAGS="-fstack-usage -fcallgraph-info=su" >/dev/null
   cmake --build "$dir" --target exceptionlog --clean-first >/dev/null
   mapfile -t graphs < <(find "$dir/CMakeFiles/exceptionlog_objects.dir" -name '*.ci' | sort)
