@@ -48,6 +48,11 @@ struct ErrnoRow {
     const char *printed;
 };
 
+void PrintTo(const ErrnoRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 // Only 62 itself means the wait ran out.
 const ErrnoRow receive_errnos[] = {
     {"TimeOutPlus65536", 62 + 65536, "Error receiving response from Exp logger: 65598\n"},

@@ -8,7 +8,6 @@
 
 #include "fake_platform.h"
 #include "hardening_support.h"
-#include "port_lists.h"
 #include "record_encoder.h"
 #include "stdout_capture.h"
 
@@ -49,6 +48,11 @@ struct CatalogueRow {
     const char *next_label;
     std::size_t limit; // characters shown at most; npos for the whole text
 };
+
+void PrintTo(const CatalogueRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 const CatalogueRow catalogue_rows[] = {
     {"ErrorType", Record::log,
@@ -105,6 +109,11 @@ struct NameRow {
     std::string (*shown)(std::size_t capacity);
 };
 
+void PrintTo(const NameRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 const NameRow name_rows[] = {
     // The plug-in keeps the buffer's last byte a terminator, so a service
     // that fills the buffer shows all but its last byte and nothing past it.
@@ -130,6 +139,11 @@ struct NameLine {
     const char *label;
     const char *next_label;
 };
+
+void PrintTo(const NameLine &line, std::ostream *os)
+{
+    *os << line.name;
+}
 
 const NameLine name_lines[] = {
     {"LogDevice", Record::log, true, 80, "Device Name       : ", "Device Error Code : "},

@@ -22,6 +22,11 @@ struct NullRow {
     const char *next_label;
 };
 
+void PrintTo(const NullRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 const NullRow null_rows[] = {
     {"ErrorType", false, &FakePlatform::err_type_null, "Device Error Type : ", "Device Error Name : "},
     {"ErrorName", false, &FakePlatform::deverr_null, "Device Error Name : ", "Device Instance   : "},

@@ -26,6 +26,11 @@ struct EntryRow {
     const char *ends_with; // the last line of the output
 };
 
+void PrintTo(const EntryRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 const EntryRow entry_rows[] = {
     {"LogRecord", 1027, log_record::read_size, 0, "jiffies) \n "},
     {"Report", 1028, report::size, 0, " usec\n"},
