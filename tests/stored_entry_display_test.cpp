@@ -229,6 +229,13 @@ struct TypeRow {
     std::int32_t data_type;
 };
 
+// Rows print by name: printed byte by byte, their padding would be read
+// uninitialised.
+void PrintTo(const TypeRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 // A null entry is reported whatever its data type, and nothing renders it.
 class NullData : public StoredEntryRows<TypeRow> {};
 
@@ -286,6 +293,11 @@ struct NullStampRow {
     std::int32_t data_type;
     bool with_data;
 };
+
+void PrintTo(const NullStampRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class NullStamp : public StoredEntryRows<NullStampRow> {};
 
