@@ -1,0 +1,6 @@
+# Valgrind memcheck of the unit tests, the hardening tests and the shell
+# stand-in on its built-in log; memory errors and definite leaks are fatal.
+set -euo pipefail
+source .ci/lib.sh
+need_packages cmake ninja-build g++ valgrind libgtest-dev libgmock-dev googletest nlohmann-json3-dev
+scripts/run-memcheck.sh

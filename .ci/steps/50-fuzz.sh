@@ -1,0 +1,5 @@
+# Every libFuzzer target for a short, bounded time from its seed corpus.
+set -euo pipefail
+source .ci/lib.sh
+need_packages cmake ninja-build clang libclang-rt-dev nlohmann-json3-dev
+scripts/run-fuzzers.sh -t "${FUZZ_SECONDS:-20}"

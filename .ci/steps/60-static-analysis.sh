@@ -1,0 +1,6 @@
+# clang-tidy and cppcheck over the plug-in, the codec and the host programs.
+set -euo pipefail
+source .ci/lib.sh
+need_packages cmake ninja-build clang clang-tidy cppcheck libgtest-dev libgmock-dev googletest \
+  libbenchmark-dev nlohmann-json3-dev
+scripts/static-analysis.sh
