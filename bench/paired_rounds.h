@@ -38,8 +38,6 @@ PairedTimes time_in_rounds(benchmark::State &state, First first, Second second)
     double second_total = 0;
     bool first_leads = true;
     for (auto _ : state) {
-        double first_time = 0;
-        double second_time = 0;
         const double t0 = thread_cpu_seconds();
         if (first_leads)
             first();
@@ -51,8 +49,8 @@ PairedTimes time_in_rounds(benchmark::State &state, First first, Second second)
         else
             first();
         const double t2 = thread_cpu_seconds();
-        first_time = first_leads ? t1 - t0 : t2 - t1;
-        second_time = first_leads ? t2 - t1 : t1 - t0;
+        const double first_time = first_leads ? t1 - t0 : t2 - t1;
+        const double second_time = first_leads ? t2 - t1 : t1 - t0;
         first_leads = !first_leads;
 
         state.SetIterationTime(first_time);
