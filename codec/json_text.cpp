@@ -1,6 +1,7 @@
 #include "json_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <set>
 
@@ -81,11 +82,9 @@ std::size_t token_start(std::string_view text, std::size_t end, const json &toke
 
 // One open object or array while the text is parsed.
 struct Frame {
-    bool is_array = false;
-    std::size_t next_index = 0;
-    std::string pointer;          // the container's own pointer
-    std::string member;           // pointer of the member being parsed (objects)
-    std::set<std::string> names;  // members seen so far (objects)
+    std::size_t container = 0;   // its index in the text's containers
+    std::size_t member = 0;      // node of the member being parsed (objects)
+    std::set<std::string> names; // members seen so far (objects)
 };
 
 } // namespace
@@ -100,6 +99,7 @@ JsonInputError::JsonInputError(TextPosition where_, const std::string &message_)
 JsonText JsonText::parse(std::string_view text)
 {
     JsonText result;
+    result.text_ = text;
     result.line_starts_.push_back(0);
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n')
@@ -107,47 +107,59 @@ JsonText JsonText::parse(std::string_view text)
 
     std::size_t taken = 0;
     std::vector<Frame> stack;
-    // The pointer of a value that begins now, in an array or as a member.
-    const auto next_pointer = [&stack]() -> std::string {
-        if (stack.empty())
-            return "";
-        Frame &top = stack.back();
-        if (top.is_array)
-            return top.pointer + "/" + std::to_string(top.next_index++);
-        return top.member;
-    };
-    const auto note = [&result](const std::string &pointer, std::size_t offset) {
-        result.offsets_.emplace(pointer, offset); // a member keeps the offset of its name
+    std::vector<Node> &nodes = result.nodes_;
+    std::vector<Container> &containers = result.containers_;
+    // The node of a value that begins at offset: an array's next item, or
+    // the member whose name was just read.
+    const auto next_node = [&](std::size_t offset) -> std::size_t {
+        if (stack.empty()) {
+            nodes.push_back(Node{offset, 0});
+            return 0;
+        }
+        Container &parent = containers[stack.back().container];
+        if (!parent.is_array)
+            return stack.back().member;
+        nodes.push_back(Node{offset, 0});
+        parent.items.push_back(nodes.size() - 1);
+        return nodes.size() - 1;
     };
 
     const json::parser_callback_t callback = [&](int, json::parse_event_t event, json &parsed) {
         switch (event) {
         case json::parse_event_t::object_start:
         case json::parse_event_t::array_start: {
-            const std::string pointer = next_pointer();
-            note(pointer, taken - 1);
-            Frame frame;
-            frame.is_array = event == json::parse_event_t::array_start;
-            frame.pointer = pointer;
-            stack.push_back(std::move(frame));
+            const std::size_t offset = taken - 1;
+            if (stack.size() == max_depth)
+                throw JsonInputError(result.position_of_offset(offset),
+                                     "nesting deeper than " + std::to_string(max_depth) +
+                                         " levels of arrays and objects");
+            const std::size_t node = next_node(offset);
+            containers.push_back(Container{event == json::parse_event_t::array_start, {}, {}});
+            nodes[node].container = containers.size();
+            stack.push_back(Frame{containers.size() - 1, 0, {}});
             break;
         }
         case json::parse_event_t::key: {
             Frame &top = stack.back();
-            const std::string name = parsed.get<std::string>();
+            std::string name = parsed.get<std::string>();
             const std::size_t start = token_start(text, taken, parsed);
             if (!top.names.insert(name).second)
                 throw JsonInputError(result.position_of_offset(start),
                                      "member \"" + name + "\" is given twice");
-            json::json_pointer member(top.pointer);
-            member /= name;
-            top.member = member.to_string();
-            note(top.member, start);
+            nodes.push_back(Node{start, 0}); // a member is placed at its name
+            top.member = nodes.size() - 1;
+            Container &object = containers[top.container];
+            object.items.push_back(top.member);
+            object.names.push_back(std::move(name));
             break;
         }
-        case json::parse_event_t::value:
-            note(next_pointer(), token_start(text, taken, parsed));
+        case json::parse_event_t::value: {
+            const std::size_t start = token_start(text, taken, parsed);
+            const std::size_t node = next_node(start);
+            if (parsed.is_number_float())
+                result.float_tokens_.emplace_back(node, start);
             break;
+        }
         case json::parse_event_t::object_end:
         case json::parse_event_t::array_end:
             stack.pop_back();
@@ -181,15 +193,54 @@ JsonText JsonText::parse(std::string_view text)
     return result;
 }
 
+std::size_t JsonText::node_at(const nlohmann::json::json_pointer &pointer, bool &exact) const
+{
+    std::vector<std::string> tokens;
+    for (json::json_pointer p = pointer; !p.empty(); p = p.parent_pointer())
+        tokens.push_back(p.back());
+    std::size_t node = 0;
+    exact = false;
+    if (nodes_.empty())
+        return node;
+    for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+        if (nodes_[node].container == 0)
+            return node;
+        const Container &c = containers_[nodes_[node].container - 1];
+        std::size_t at = c.items.size();
+        if (c.is_array) {
+            const auto [end, error] = std::from_chars(token->data(), token->data() + token->size(), at);
+            if (error != std::errc{} || end != token->data() + token->size())
+                at = c.items.size();
+        } else {
+            at = static_cast<std::size_t>(std::find(c.names.begin(), c.names.end(), *token) - c.names.begin());
+        }
+        if (at >= c.items.size())
+            return node;
+        node = c.items[at];
+    }
+    exact = true;
+    return node;
+}
+
 TextPosition JsonText::position(const nlohmann::json::json_pointer &pointer) const
 {
-    for (json::json_pointer p = pointer;; p = p.parent_pointer()) {
-        const auto found = offsets_.find(p.to_string());
-        if (found != offsets_.end())
-            return position_of_offset(found->second);
-        if (p.empty())
-            return TextPosition{};
-    }
+    if (nodes_.empty())
+        return TextPosition{};
+    bool exact = false;
+    return position_of_offset(nodes_[node_at(pointer, exact)].offset);
+}
+
+std::string JsonText::number_text(const nlohmann::json::json_pointer &pointer) const
+{
+    bool exact = false;
+    const std::size_t node = node_at(pointer, exact);
+    const auto found = std::lower_bound(float_tokens_.begin(), float_tokens_.end(), std::make_pair(node, std::size_t{0}));
+    if (!exact || found == float_tokens_.end() || found->first != node)
+        return {};
+    std::size_t end = found->second;
+    while (end < text_.size() && is_number_char(text_[end]))
+        ++end;
+    return text_.substr(found->second, end - found->second);
 }
 
 TextPosition JsonText::position_of_offset(std::size_t offset) const

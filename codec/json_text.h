@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,8 +30,12 @@ public:
 
 class JsonText {
 public:
-    // Throws JsonInputError for text that is not JSON, and for an object
-    // that names one member twice.
+    // Arrays and objects nest at most this deep: a log is an array of
+    // objects that hold arrays, an entry file one level more.
+    static constexpr std::size_t max_depth = 8;
+
+    // Throws JsonInputError for text that is not JSON, for an object that
+    // names one member twice, and for nesting deeper than max_depth.
     static JsonText parse(std::string_view text);
 
     const nlohmann::json &value() const { return value_; }
@@ -40,13 +44,35 @@ public:
     // A pointer that names no value falls back to its nearest parent.
     TextPosition position(const nlohmann::json::json_pointer &pointer) const;
 
+    // A number at pointer as the text writes it, where the parsed value
+    // holds it only approximately: a fraction, an exponent, or an integer
+    // beyond 64 bits ("99999999999999999999999"). Empty for any other value.
+    std::string number_text(const nlohmann::json::json_pointer &pointer) const;
+
 private:
+    // Each value of the text, in the order in which they begin.
+    struct Node {
+        std::size_t offset = 0;    // where it begins; for a member, its name
+        std::size_t container = 0; // 1 + its index in containers_; 0 for a scalar
+    };
+    // The values of an array or an object, in the text's order.
+    struct Container {
+        bool is_array = false;
+        std::vector<std::size_t> items;  // their nodes
+        std::vector<std::string> names;  // an object's member names, beside their nodes
+    };
+
     // NOLINTNEXTLINE(bugprone-exception-escape): a null json member is made without allocating
     JsonText() = default;
     TextPosition position_of_offset(std::size_t offset) const;
+    // The node at pointer, or its nearest parent that exists.
+    std::size_t node_at(const nlohmann::json::json_pointer &pointer, bool &exact) const;
 
     nlohmann::json value_;
-    std::map<std::string, std::size_t> offsets_; // JSON pointer -> byte offset
+    std::vector<Node> nodes_;
+    std::vector<Container> containers_;
+    std::string text_;
+    std::vector<std::pair<std::size_t, std::size_t>> float_tokens_; // node and offset of each number held as a float
     std::vector<std::size_t> line_starts_;
 };
 

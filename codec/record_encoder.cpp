@@ -23,11 +23,10 @@ void write_words(unsigned char *record, BitMapField field, const std::array<std:
         write(record, BeField<std::uint64_t>{field.offset + 8 * k}, words[k]);
 }
 
-void check_port(unsigned port, unsigned first, unsigned last, const char *map)
+void check_port(unsigned port, const PortMapRange &map)
 {
-    if (port < first || port > last)
-        throw std::out_of_range("port " + std::to_string(port) + " is outside " + map + " (ports " +
-                                std::to_string(first) + " to " + std::to_string(last) + ")");
+    if (port < map.first || port > map.last)
+        throw std::out_of_range(port_outside(map, std::to_string(port)));
 }
 
 } // namespace
@@ -75,21 +74,38 @@ ReportBytes encode(const ReportFields &f)
     return bytes;
 }
 
+std::vector<unsigned char> encode_slots(const std::vector<LogRecordFields> &slots)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(slots.size() * log_record::size);
+    for (const LogRecordFields &fields : slots) {
+        const LogRecordBytes record = encode(fields);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    return bytes;
+}
+
+std::string port_outside(const PortMapRange &map, std::string_view port)
+{
+    return "port " + std::string(port) + " is outside " + map.name + " (ports " + std::to_string(map.first) +
+           " to " + std::to_string(map.last) + ")";
+}
+
 void add_log_record_port(std::uint64_t &port_bit_map, unsigned port)
 {
-    check_port(port, 8, 64, "a log record's port map");
+    check_port(port, log_record_port_range);
     port_bit_map |= std::uint64_t{1} << (port - 8);
 }
 
 void add_report_port(std::array<std::uint64_t, 8> &port_bit_map, unsigned port)
 {
-    check_port(port, 1, 512, "a report's port map");
+    check_port(port, report_port_range);
     port_bit_map[(port - 1) / 64] |= std::uint64_t{1} << ((port - 1) % 64);
 }
 
 void add_range_list_port(std::uint64_t &map, unsigned port)
 {
-    check_port(port, 1, 64, "a 64-port map");
+    check_port(port, range_list_port_range);
     map |= std::uint64_t{1} << (port - 1);
 }
 

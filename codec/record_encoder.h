@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "exception_log_record_layout.h"
 #include "exception_report_layout.h"
@@ -59,6 +61,10 @@ struct ReportFields {
 LogRecordBytes encode(const LogRecordFields &fields);
 ReportBytes encode(const ReportFields &fields);
 
+// The slots of a log, one record of 330 bytes each, back to back in their
+// order, as the exception logger keeps them.
+std::vector<unsigned char> encode_slots(const std::vector<LogRecordFields> &slots);
+
 // Port maps by port number. A log record's port_bit_map stands for ports
 // 8 to 64 (bit k is port k + 8); a report's 512-port map for ports 1 to 512;
 // a 64-bit range-list map (the in-band map) for ports 1 to 64. Each throws
@@ -66,6 +72,20 @@ ReportBytes encode(const ReportFields &fields);
 void add_log_record_port(std::uint64_t &port_bit_map, unsigned port);
 void add_report_port(std::array<std::uint64_t, 8> &port_bit_map, unsigned port);
 void add_range_list_port(std::uint64_t &map, unsigned port);
+
+// The ports that each map holds, and how a message names the map.
+struct PortMapRange {
+    unsigned first;
+    unsigned last;
+    const char *name;
+};
+inline constexpr PortMapRange log_record_port_range{8, 64, "a log record's port map"};
+inline constexpr PortMapRange report_port_range{1, 512, "a report's port map"};
+inline constexpr PortMapRange range_list_port_range{1, 64, "a 64-port map"};
+
+// The message for a port that a map cannot hold, the port written as it was
+// given: "port 99 is outside a log record's port map (ports 8 to 64)".
+std::string port_outside(const PortMapRange &map, std::string_view port);
 
 // Writes one big-endian field into a record.
 // NOLINTNEXTLINE(readability-non-const-parameter): it writes the record

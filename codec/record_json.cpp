@@ -1,8 +1,10 @@
 #include "record_json.h"
 
 #include <charconv>
-#include <chrono>
+#include <cmath>
 #include <string>
+
+#include "utc_text.h"
 
 namespace exlog::codec {
 
@@ -11,9 +13,15 @@ namespace {
 using nlohmann::json;
 using Pointer = json::json_pointer;
 
+bool is_fraction(const json &value)
+{
+    const double v = value.get<double>();
+    return std::isfinite(v) && std::trunc(v) != v;
+}
+
 std::string kind_of(const json &value)
 {
-    if (value.is_number_float())
+    if (value.is_number_float() && is_fraction(value))
         return "the fraction " + value.dump();
     if (value.is_number())
         return "the number " + value.dump();
@@ -23,15 +31,25 @@ std::string kind_of(const json &value)
     return (type[0] == 'a' || type[0] == 'o' ? "an " : "a ") + type;
 }
 
-[[noreturn]] void fail(const std::string &message)
+// A message about `value`, which names it as shown_text() does.
+[[noreturn]] void fail(const std::string &message, const json *value = nullptr)
 {
-    throw RecordJsonError(Pointer{}, message);
+    throw RecordJsonError(Pointer{}, message,
+                          value != nullptr && value->is_number_float() ? value->dump() : std::string());
 }
 
-// An integer of any sign and width: its magnitude and whether it is negative.
+// A number as messages name it: a text holding one as it is written.
+std::string shown_text(const json &value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// An integer of any sign and width: its magnitude and whether it is
+// negative, or that it is beyond 64 bits.
 struct Integer {
     bool negative = false;
     std::uint64_t magnitude = 0;
+    bool beyond_64_bits = false;
 };
 
 Integer integer_of_text(const std::string &text)
@@ -51,8 +69,23 @@ Integer integer_of_text(const std::string &text)
     const auto [stop, error] = std::from_chars(digits.data(), end, n.magnitude, base);
     if (digits.empty() || stop != end || error == std::errc::invalid_argument)
         fail("expected an integer, got the text " + json(text).dump());
-    if (error == std::errc::result_out_of_range)
-        fail(json(text).dump() + " does not fit in 64 bits");
+    n.beyond_64_bits = error == std::errc::result_out_of_range;
+    return n;
+}
+
+// A number that the parser holds as a double: a whole one is an integer,
+// exactly as far as the double holds it; from 2^64 on it is beyond 64 bits.
+Integer integer_of_double(const json &value)
+{
+    if (is_fraction(value))
+        fail("expected an integer, got " + kind_of(value), &value);
+    const double v = value.get<double>();
+    constexpr double two_to_64 = 18446744073709551616.0;
+    Integer n;
+    n.negative = std::signbit(v) && v != 0;
+    n.beyond_64_bits = !(std::fabs(v) < two_to_64);
+    if (!n.beyond_64_bits)
+        n.magnitude = static_cast<std::uint64_t>(std::fabs(v));
     return n;
 }
 
@@ -64,9 +97,22 @@ Integer integer_of(const json &value)
         const std::int64_t v = value.get<std::int64_t>();
         return Integer{v < 0, v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v)};
     }
+    if (value.is_number_float())
+        return integer_of_double(value);
     if (value.is_string())
         return integer_of_text(value.get<std::string>());
-    fail("expected an integer, got " + kind_of(value));
+    fail("expected an integer, got " + kind_of(value), &value);
+}
+
+// Whether n lies within min to max.
+bool within(const Integer &n, std::int64_t min, std::int64_t max)
+{
+    if (n.beyond_64_bits)
+        return false;
+    if (n.negative && n.magnitude != 0)
+        return min < 0 && n.magnitude <= 0 - static_cast<std::uint64_t>(min);
+    return max >= 0 && n.magnitude <= static_cast<std::uint64_t>(max) &&
+           (min <= 0 || n.magnitude >= static_cast<std::uint64_t>(min));
 }
 
 // Value readers of the record members, by field.
@@ -89,36 +135,38 @@ template <auto M> void seconds_member(typename MemberOf<M>::Fields &fields, cons
 template <auto M, std::size_t Size> void text_member(typename MemberOf<M>::Fields &fields, const json &value)
 {
     if (!value.is_string())
-        fail("expected a text, got " + kind_of(value));
+        fail("expected a text, got " + kind_of(value), &value);
     const std::string &text = value.get_ref<const std::string &>();
     if (text.size() > Size)
         fail(std::to_string(text.size()) + " bytes do not fit in the field's " + std::to_string(Size));
     fields.*M = text;
 }
 
-// Adds the ports of an array one by one through the encoder, which knows
-// the ports each map can hold.
-template <class Map> void add_ports(Map &map, const json &ports, void (*add)(Map &, unsigned))
+// Adds the ports of an array one by one; a port of any sign or width that
+// the map cannot hold gets the map's own message.
+template <class Map>
+void add_ports(Map &map, const json &ports, const PortMapRange &range, void (*add)(Map &, unsigned))
 {
     for (std::size_t i = 0; i < ports.size(); ++i) {
         try {
-            const std::int64_t port = json_integer(ports[i], 0, std::numeric_limits<std::int32_t>::max());
-            add(map, static_cast<unsigned>(port));
-        } catch (const std::out_of_range &e) {
-            throw RecordJsonError(Pointer{} / i, e.what());
+            const json &port = ports[i];
+            const Integer n = integer_of(port);
+            if (!within(n, range.first, range.last))
+                fail(port_outside(range, shown_text(port)), &port);
+            add(map, static_cast<unsigned>(n.magnitude));
         } catch (const RecordJsonError &e) {
-            throw RecordJsonError(Pointer{} / i, e.what());
+            throw e.inside(Pointer{} / i);
         }
     }
 }
 
 // A 64-bit map: an array of ports, or an integer of the raw bits.
-template <auto M, void (*Add)(std::uint64_t &, unsigned)>
+template <auto M, const PortMapRange &Range, void (*Add)(std::uint64_t &, unsigned)>
 void port_map_member(typename MemberOf<M>::Fields &fields, const json &value)
 {
     std::uint64_t map = 0;
     if (value.is_array())
-        add_ports(map, value, Add);
+        add_ports(map, value, Range, Add);
     else
         map = json_uint64(value);
     fields.*M = map;
@@ -127,9 +175,9 @@ void port_map_member(typename MemberOf<M>::Fields &fields, const json &value)
 void report_ports_member(ReportFields &fields, const json &value)
 {
     if (!value.is_array())
-        fail("expected an array of port numbers, got " + kind_of(value));
+        fail("expected an array of port numbers, got " + kind_of(value), &value);
     std::array<std::uint64_t, 8> map{};
-    add_ports(map, value, add_report_port);
+    add_ports(map, value, report_port_range, add_report_port);
     fields.port_bit_map = map;
 }
 
@@ -150,7 +198,7 @@ const Member<L> log_record_members[] = {
     {"errtype", integer_member<&L::errtype>},
     {"dev_err_code", integer_member<&L::dev_err_code>},
     {"phy_port_layer", integer_member<&L::phy_port_layer>},
-    {"port_bit_map", port_map_member<&L::port_bit_map, add_log_record_port>},
+    {"port_bit_map", port_map_member<&L::port_bit_map, log_record_port_range, add_log_record_port>},
     {"dsap", integer_member<&L::dsap>},
     {"uuid", integer_member<&L::uuid>},
     {"description", text_member<&L::description, log_record::description.size>},
@@ -175,14 +223,14 @@ const Member<R> report_members[] = {
     {"description", text_member<&R::description, report::description.size>},
     {"time_sec", seconds_member<&R::time_sec>},
     {"time_usec", integer_member<&R::time_usec>},
-    {"inband_port_bit_map", port_map_member<&R::inband_port_bit_map, add_range_list_port>},
+    {"inband_port_bit_map", port_map_member<&R::inband_port_bit_map, range_list_port_range, add_range_list_port>},
 };
 
 template <class Fields, std::size_t N>
 Fields read_record(const json &record, const Member<Fields> (&members)[N], Fields fields)
 {
     if (!record.is_object())
-        fail("expected an object of record fields, got " + kind_of(record));
+        fail("expected an object of record fields, got " + kind_of(record), &record);
     for (const auto &[name, value] : record.items()) {
         const Member<Fields> *member = nullptr;
         for (const Member<Fields> &m : members)
@@ -198,7 +246,7 @@ Fields read_record(const json &record, const Member<Fields> (&members)[N], Field
         try {
             member->read(fields, value);
         } catch (const RecordJsonError &e) {
-            throw RecordJsonError(Pointer{} / name / e.pointer, e.what());
+            throw e.inside(Pointer{} / name);
         }
     }
     return fields;
@@ -221,42 +269,42 @@ std::string member_name(const Pointer &pointer)
     return name;
 }
 
-bool digits_at(std::string_view text, std::size_t at, std::size_t count, int &value)
-{
-    value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
 } // namespace
 
-RecordJsonError::RecordJsonError(nlohmann::json::json_pointer pointer_, const std::string &message)
-    : std::runtime_error(message), pointer(std::move(pointer_))
+RecordJsonError::RecordJsonError(nlohmann::json::json_pointer pointer_, const std::string &message,
+                                 std::string shown_number_)
+    : std::runtime_error(message), pointer(std::move(pointer_)), shown_number(std::move(shown_number_))
 {
+}
+
+RecordJsonError RecordJsonError::inside(const nlohmann::json::json_pointer &parent) const
+{
+    return RecordJsonError(parent / pointer, what(), shown_number);
+}
+
+std::string RecordJsonError::message_as_written(const std::string &written) const
+{
+    std::string message = what();
+    const std::size_t at = shown_number.empty() || written.empty() ? std::string::npos : message.find(shown_number);
+    if (at != std::string::npos)
+        message.replace(at, shown_number.size(), written);
+    return message;
 }
 
 std::int64_t json_integer(const nlohmann::json &value, std::int64_t min, std::int64_t max)
 {
     const Integer n = integer_of(value);
-    const bool below = n.negative ? (min >= 0 || n.magnitude > 0 - static_cast<std::uint64_t>(min))
-                                  : (min > 0 && n.magnitude < static_cast<std::uint64_t>(min));
-    const bool above = !n.negative && (max < 0 || n.magnitude > static_cast<std::uint64_t>(max));
-    if (below || above)
-        fail((value.is_string() ? value.get<std::string>() : value.dump()) + " is outside " +
-             std::to_string(min) + " to " + std::to_string(max));
+    if (!within(n, min, max))
+        fail(shown_text(value) + " is outside " + std::to_string(min) + " to " + std::to_string(max), &value);
     return n.negative ? static_cast<std::int64_t>(0 - n.magnitude) : static_cast<std::int64_t>(n.magnitude);
 }
 
 std::uint64_t json_uint64(const nlohmann::json &value)
 {
     const Integer n = integer_of(value);
-    if (n.negative && n.magnitude != 0)
-        fail((value.is_string() ? value.get<std::string>() : value.dump()) + " is outside 0 to " +
-             std::to_string(std::numeric_limits<std::uint64_t>::max()));
+    if (n.beyond_64_bits || (n.negative && n.magnitude != 0))
+        fail(shown_text(value) + " is outside 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()),
+             &value);
     return n.magnitude;
 }
 
@@ -264,31 +312,15 @@ std::int32_t json_seconds(const nlohmann::json &value)
 {
     if (value.is_string()) {
         const std::string &text = value.get_ref<const std::string &>();
-        if (text.size() > 4 && text[4] == '-')
-            return seconds_from_utc_text(text);
+        if (text.size() > 4 && text[4] == '-') {
+            try {
+                return seconds_from_utc_text(text);
+            } catch (const UtcTextError &e) {
+                fail(e.what());
+            }
+        }
     }
     return json_integer<std::int32_t>(value);
-}
-
-std::int32_t seconds_from_utc_text(std::string_view text)
-{
-    // YYYY-MM-DDTHH:MM:SSZ
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    const bool shaped = text.size() == 20 && digits_at(text, 0, 4, year) && text[4] == '-' &&
-                        digits_at(text, 5, 2, month) && text[7] == '-' && digits_at(text, 8, 2, day) &&
-                        text[10] == 'T' && digits_at(text, 11, 2, hour) && text[13] == ':' &&
-                        digits_at(text, 14, 2, minute) && text[16] == ':' &&
-                        digits_at(text, 17, 2, second) && text[19] == 'Z';
-    using namespace std::chrono;
-    const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                              std::chrono::day{static_cast<unsigned>(day)}};
-    if (!shaped || !date.ok() || hour > 23 || minute > 59 || second > 59)
-        fail(json(std::string(text)).dump() + " is not a UTC time of the form YYYY-MM-DDTHH:MM:SSZ");
-    const std::int64_t seconds = std::int64_t{sys_days{date}.time_since_epoch().count()} * 86400 +
-                                 std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
-    if (seconds < std::numeric_limits<std::int32_t>::min() || seconds > std::numeric_limits<std::int32_t>::max())
-        fail(std::string(text) + " is outside 1901-12-13T20:45:52Z to 2038-01-19T03:14:07Z");
-    return static_cast<std::int32_t>(seconds);
 }
 
 LogRecordFields log_record_from_json(const nlohmann::json &record)
@@ -307,9 +339,11 @@ std::vector<LogRecordFields> log_slots_from_json_text(std::string_view text)
 {
     const JsonText doc = JsonText::parse(text);
     const json &slots = doc.value();
-    if (!slots.is_array())
-        throw JsonInputError(doc.position(Pointer{}),
-                             "expected an array of log slots, got " + kind_of(slots));
+    if (!slots.is_array()) {
+        const RecordJsonError e(Pointer{}, "expected an array of log slots, got " + kind_of(slots),
+                                slots.is_number_float() ? slots.dump() : std::string());
+        throw JsonInputError(doc.position(Pointer{}), e.message_as_written(doc.number_text(Pointer{})));
+    }
     std::vector<LogRecordFields> records;
     records.reserve(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -317,9 +351,9 @@ std::vector<LogRecordFields> log_slots_from_json_text(std::string_view text)
             records.push_back(log_record_from_json(slots[i]));
         } catch (const RecordJsonError &e) {
             const std::string name = member_name(e.pointer);
-            throw JsonInputError(doc.position(Pointer{} / i / e.pointer),
-                                 "slot " + std::to_string(i) + (name.empty() ? "" : ", " + name) + ": " +
-                                     e.what());
+            const Pointer at = Pointer{} / i / e.pointer;
+            throw JsonInputError(doc.position(at), "slot " + std::to_string(i) + (name.empty() ? "" : ", " + name) +
+                                                       ": " + e.message_as_written(doc.number_text(at)));
         }
     }
     return records;

@@ -2,7 +2,8 @@
 // as the layout names the fields. The host programs read logs and stored
 // entries through these functions and encode the result with encode().
 //
-// Integer members take a JSON integer or a string holding one in decimal or
+// Integer members take a JSON integer (also in a number's other forms, such
+// as 1e3, when its value is whole) or a string holding one in decimal or
 // with 0x for hexadecimal ("0x40030002", "-1"), within the field's range:
 // unsigned fields 0 to their maximum, signed 32-bit fields -2147483648 to
 // 2147483647. Times (time_sec) take seconds since 1970 or ISO-8601 UTC text
@@ -30,8 +31,18 @@ namespace exlog::codec {
 // inside the record's object, such as "/dev_id" or "/port_bit_map/2".
 class RecordJsonError : public std::runtime_error {
 public:
-    RecordJsonError(nlohmann::json::json_pointer pointer, const std::string &message);
+    RecordJsonError(nlohmann::json::json_pointer pointer, const std::string &message,
+                    std::string shown_number = {});
     nlohmann::json::json_pointer pointer;
+    // A number that the parsed value holds only approximately (a fraction,
+    // or an integer beyond 64 bits), as the message shows it; else empty.
+    std::string shown_number;
+
+    // The same error about a value inside `parent`.
+    RecordJsonError inside(const nlohmann::json::json_pointer &parent) const;
+    // The message with its number as the text writes it
+    // (JsonText::number_text), where that is known.
+    std::string message_as_written(const std::string &written) const;
 };
 
 // One exception_log_record. Members: syserr_code, dev_id, errtype,
@@ -62,9 +73,5 @@ template <class T> T json_integer(const nlohmann::json &value)
     static_assert(sizeof(T) <= 4);
     return static_cast<T>(json_integer(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
-
-// Seconds since 1970 of ISO-8601 UTC text, "YYYY-MM-DDTHH:MM:SSZ"; throws
-// RecordJsonError for other text or a time that 32 signed bits cannot hold.
-std::int32_t seconds_from_utc_text(std::string_view text);
 
 } // namespace exlog::codec

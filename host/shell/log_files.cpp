@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "exception_log_record_layout.h"
 #include "record_encoder.h"
 #include "record_json.h"
@@ -13,16 +15,38 @@ namespace exlog::shell {
 
 namespace {
 
+// "1 slot", "2 slots".
+std::string count_of(std::size_t n, const char *thing)
+{
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+std::string too_large(const std::string &path, long long size)
+{
+    return path + ": " + std::to_string(size) + " bytes is more than a log can be (at most " +
+           std::to_string(max_log_file_bytes) + ")";
+}
+
+// The whole file, or an InputError once it holds more than a log can.
 std::string read_file(const std::string &path)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file)
         throw InputError(path + ": cannot open: " + std::strerror(errno));
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uintmax_t>(status.st_size) > max_log_file_bytes)
+        throw InputError(too_large(path, static_cast<long long>(status.st_size)));
     std::string bytes;
     char chunk[4096];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+        // A device or a pipe tells no size: its reading stops at the bound.
+        if (bytes.size() + n > max_log_file_bytes)
+            throw InputError(path + ": more than " + std::to_string(max_log_file_bytes) +
+                             " bytes, more than a log can be");
         bytes.append(chunk, n);
+    }
     if (std::ferror(file.get()))
         throw InputError(path + ": cannot read: " + std::strerror(errno));
     return bytes;
@@ -34,12 +58,7 @@ std::vector<unsigned char> slots_from_json_file(const std::string &path)
 {
     const std::string text = read_file(path);
     try {
-        std::vector<unsigned char> slots;
-        for (const codec::LogRecordFields &fields : codec::log_slots_from_json_text(text)) {
-            const codec::LogRecordBytes record = codec::encode(fields);
-            slots.insert(slots.end(), record.begin(), record.end());
-        }
-        return slots;
+        return codec::encode_slots(codec::log_slots_from_json_text(text));
     } catch (const codec::JsonInputError &e) {
         throw InputError(path + ":" + e.what());
     }
@@ -50,9 +69,10 @@ std::vector<unsigned char> slots_from_raw_file(const std::string &path)
     const std::string bytes = read_file(path);
     const std::size_t slot = log_record::size;
     if (bytes.size() % slot != 0)
-        throw InputError(path + ": " + std::to_string(bytes.size()) + " bytes are not a whole number of " +
-                         std::to_string(slot) + "-byte slots (" + std::to_string(bytes.size() / slot) +
-                         " slots and " + std::to_string(bytes.size() % slot) + " bytes more)");
+        throw InputError(path + ": " + count_of(bytes.size(), "byte") + (bytes.size() == 1 ? " is" : " are") +
+                         " not a whole number of " + std::to_string(slot) + "-byte slots (" +
+                         count_of(bytes.size() / slot, "slot") + " and " + count_of(bytes.size() % slot, "byte") +
+                         " more)");
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 

@@ -1,6 +1,7 @@
 // The logger's slots from the files that a person gives the shell stand-in.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@ class InputError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The largest log file read, JSON or raw: some fifty thousand raw slots,
+// far more than a logger keeps. A larger file, or a device that never ends,
+// is an InputError before it fills the memory.
+inline constexpr std::size_t max_log_file_bytes = std::size_t{16} << 20;
 
 // The slots, 330 bytes each, encoded from a JSON log.
 std::vector<unsigned char> slots_from_json_file(const std::string &path);

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "record_encoder.h"
-#include "record_json.h"
+#include "utc_text.h"
 
 namespace exlog::shell {
 
@@ -130,12 +130,7 @@ std::vector<LogRecordFields> sample_records()
 
 std::vector<unsigned char> sample_slots()
 {
-    std::vector<unsigned char> bytes;
-    for (const LogRecordFields &fields : sample_records()) {
-        const codec::LogRecordBytes record = codec::encode(fields);
-        bytes.insert(bytes.end(), record.begin(), record.end());
-    }
-    return bytes;
+    return codec::encode_slots(sample_records());
 }
 
 } // namespace exlog::shell

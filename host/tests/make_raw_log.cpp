@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "record_encoder.h"
 #include "record_json.h"
@@ -18,11 +19,10 @@ int main(int argc, char **argv)
     std::stringstream text;
     text << in.rdbuf();
     try {
+        const std::vector<unsigned char> slots =
+            exlog::codec::encode_slots(exlog::codec::log_slots_from_json_text(text.str()));
         std::ofstream out(argv[2], std::ios::binary);
-        for (const auto &fields : exlog::codec::log_slots_from_json_text(text.str())) {
-            const auto record = exlog::codec::encode(fields);
-            out.write(reinterpret_cast<const char *>(record.data()), static_cast<std::streamsize>(record.size()));
-        }
+        out.write(reinterpret_cast<const char *>(slots.data()), static_cast<std::streamsize>(slots.size()));
         return out ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s: %s\n", argv[1], e.what());

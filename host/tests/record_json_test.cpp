@@ -6,6 +6,7 @@
 #include "exception_log_record_layout.h"
 #include "exception_report_layout.h"
 #include "record_json.h"
+#include "utc_text.h"
 
 namespace exlog::codec {
 namespace {
@@ -48,6 +49,17 @@ TEST(LogRecordFromJson, LeavesOutMembersAtZeroAndTheSlotInUse)
     EXPECT_EQ(f.description, "");
     EXPECT_EQ(log_record_from_json(json{{"in_use", 2}}).in_use, 2);
     EXPECT_EQ(log_record_from_json(json{{"in_use", true}}).in_use, 1);
+}
+
+TEST(LogRecordFromJson, TakesAWholeNumberInAnyOfItsForms)
+{
+    const LogRecordFields f = log_record_from_json(
+        json::parse(R"({"dev_id": 1e3, "dsap": -2.5e1, "uuid": -0.0, "jiffies": 4294967295.0, "port_bit_map": [9e0]})"));
+    EXPECT_EQ(f.dev_id, 1000);
+    EXPECT_EQ(f.dsap, -25);
+    EXPECT_EQ(f.uuid, 0);
+    EXPECT_EQ(f.jiffies, 4294967295U);
+    EXPECT_EQ(f.port_bit_map, 2U);
 }
 
 TEST(LogRecordFromJson, TakesAPortMapAsItsRawBitsToo)
@@ -128,7 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "port 7 is outside a log record's port map (ports 8 to 64)"},
         BadMember{R"({"port_bit_map": [65]})", "/port_bit_map/0",
                   "port 65 is outside a log record's port map (ports 8 to 64)"},
-        BadMember{R"({"port_bit_map": [-3]})", "/port_bit_map/0", "-3 is outside 0 to 2147483647"},
+        BadMember{R"({"port_bit_map": [-3]})", "/port_bit_map/0",
+                  "port -3 is outside a log record's port map (ports 8 to 64)"},
+        BadMember{R"({"port_bit_map": ["-0x1"]})", "/port_bit_map/0",
+                  "port -0x1 is outside a log record's port map (ports 8 to 64)"},
+        // 2^32 + 8: cut to 32 bits it would be port 8.
+        BadMember{R"({"port_bit_map": [4294967304]})", "/port_bit_map/0",
+                  "port 4294967304 is outside a log record's port map (ports 8 to 64)"},
+        BadMember{R"({"port_bit_map": [8.5]})", "/port_bit_map/0", "expected an integer, got the fraction 8.5"},
+        BadMember{R"({"exception_type": 1, "inband_port_bit_map": [-1]})", "/inband_port_bit_map/0",
+                  "port -1 is outside a 64-port map (ports 1 to 64)"},
+        BadMember{R"({"exception_type": 1, "port_bit_map": [1, "99999999999999999999999"]})", "/port_bit_map/1",
+                  "port 99999999999999999999999 is outside a report's port map (ports 1 to 512)"},
+        BadMember{R"({"dev_id": "99999999999999999999999"})", "/dev_id",
+                  "99999999999999999999999 is outside 0 to 65535"},
+        BadMember{R"({"port_bit_map": "0x10000000000000000"})", "/port_bit_map",
+                  "0x10000000000000000 is outside 0 to 18446744073709551615"},
+        BadMember{R"({"uuid": -1e300})", "/uuid", "-1e+300 is outside -2147483648 to 2147483647"},
+        BadMember{R"({"description": 1e30})", "/description", "expected a text, got the number 1e+30"},
         BadMember{R"({"port_bit_map": "-1"})", "/port_bit_map", "-1 is outside 0 to 18446744073709551615"},
         BadMember{R"({"description": 5})", "/description", "expected a text, got the number 5"},
         BadMember{R"({"description": ")" "ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd"
@@ -163,11 +192,22 @@ TEST_P(UtcText, IsSecondsSince1970WithinThirtyTwoSignedBits)
     if (c.error == nullptr) {
         EXPECT_EQ(seconds_from_utc_text(c.text), c.seconds);
         EXPECT_EQ(json_seconds(json(c.text)), c.seconds);
+        EXPECT_EQ(utc_text(seconds_from_utc_text(c.text)), c.text) << "the inverse of utc_text";
     } else {
         EXPECT_THROW(
             {
                 try {
                     seconds_from_utc_text(c.text);
+                } catch (const UtcTextError &e) {
+                    EXPECT_THAT(e.what(), HasSubstr(c.error));
+                    throw;
+                }
+            },
+            UtcTextError);
+        EXPECT_THROW(
+            {
+                try {
+                    json_seconds(json(c.text));
                 } catch (const RecordJsonError &e) {
                     EXPECT_THAT(e.what(), HasSubstr(c.error));
                     throw;
@@ -222,7 +262,22 @@ TEST_P(LogSlotsErrors, SayWhereInTheTextTheFaultLies)
 INSTANTIATE_TEST_SUITE_P(
     Texts, LogSlotsErrors,
     testing::Values(
-        BadLog{"[{}, {\"dev_id\": 1e3}]", "1:7: slot 1, dev_id: expected an integer, got the fraction 1000.0"},
+        // Numbers that the parser holds as doubles are named as the text writes them.
+        BadLog{"[{}, {\"dev_id\": 1e-3}]", "1:7: slot 1, dev_id: expected an integer, got the fraction 1e-3"},
+        BadLog{"[{\"dev_id\": 99999999999999999999999}]",
+               "1:3: slot 0, dev_id: 99999999999999999999999 is outside 0 to 65535"},
+        BadLog{"[{\"dev_id\": -99999999999999999999999}]",
+               "1:3: slot 0, dev_id: -99999999999999999999999 is outside 0 to 65535"},
+        BadLog{"[{\"uuid\": 1e10}]", "1:3: slot 0, uuid: 1e10 is outside -2147483648 to 2147483647"},
+        BadLog{"[{\"port_bit_map\": [8, 99999999999999999999999]}]",
+               "1:23: slot 0, port_bit_map[1]: port 99999999999999999999999 is outside a log record's port map "
+               "(ports 8 to 64)"},
+        BadLog{"[{\"port_bit_map\": [-1]}]",
+               "1:20: slot 0, port_bit_map[0]: port -1 is outside a log record's port map (ports 8 to 64)"},
+        BadLog{"[{\"description\": 1E30}]", "1:3: slot 0, description: expected a text, got the number 1E30"},
+        BadLog{"1.50", "1:1: expected an array of log slots, got the fraction 1.50"},
+        BadLog{"[{\"port_bit_map\": [[[[[[[8]]]]]]]}]",
+               "1:25: nesting deeper than 8 levels of arrays and objects"},
         BadLog{"[\n  {},\n  {\"x\": 1}\n]", "3:4: slot 1, x: unknown field \"x\" (the fields are syserr_code, "
                                            "dev_id, errtype, dev_err_code, phy_port_layer, port_bit_map, dsap, "
                                            "uuid, description, jiffies, in_use, time_sec, time_usec, dev_inst)"},
@@ -273,6 +328,37 @@ TEST(JsonText, PlacesNestedValuesAndMembersWithEscapedNames)
     EXPECT_EQ(literals.position(P("/1")).column, 8U);
     EXPECT_EQ(literals.position(P("/2")).column, 15U);
     EXPECT_EQ(literals.position(P("/3")).column, 21U);
+    EXPECT_EQ(literals.position(P("/4")).column, 1U) << "past the end: the array";
+    EXPECT_EQ(literals.position(P("/x")).column, 1U);
+}
+
+TEST(JsonText, GivesTheTextOfTheNumbersThatItsValueHoldsAsDoubles)
+{
+    const JsonText doc = JsonText::parse("[1.50, 2, {\"a\": -1E3, \"b\": 99999999999999999999999}, \"1.5\"]");
+    using P = json::json_pointer;
+    EXPECT_EQ(doc.number_text(P("/0")), "1.50");
+    EXPECT_EQ(doc.number_text(P("/1")), "") << "held exactly";
+    EXPECT_EQ(doc.number_text(P("/2/a")), "-1E3");
+    EXPECT_EQ(doc.number_text(P("/2/b")), "99999999999999999999999");
+    EXPECT_EQ(doc.number_text(P("/2")), "");
+    EXPECT_EQ(doc.number_text(P("/3")), "") << "a text";
+    EXPECT_EQ(doc.number_text(P("/2/c")), "") << "no such member: not its parent's text";
+    EXPECT_EQ(JsonText::parse(" 2.5e-1 ").number_text(P("")), "2.5e-1");
+}
+
+TEST(JsonText, TakesEightLevelsOfNestingAndRefusesTheNinth)
+{
+    const std::string eight = R"({"a": [[{"b": [[[[1]]]]}]]})";
+    EXPECT_NO_THROW(JsonText::parse(eight));
+    try {
+        JsonText::parse("[\n" + eight + "]");
+        ADD_FAILURE() << "nine levels accepted";
+    } catch (const JsonInputError &e) {
+        EXPECT_STREQ(e.what(), "2:18: nesting deeper than 8 levels of arrays and objects");
+    }
+    // A text that nests without end is refused where it passes the bound,
+    // long before its nesting could fill the memory.
+    EXPECT_THROW(JsonText::parse(std::string(400000, '[')), JsonInputError);
 }
 
 } // namespace

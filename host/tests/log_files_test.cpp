@@ -1,0 +1,68 @@
+// The shell stand-in's log files: a raw file's size in whole slots, said
+// in words that fit its numbers, and a bound on what is read at all.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "log_files.h"
+
+namespace exlog::shell {
+namespace {
+
+struct RawSize {
+    std::uintmax_t bytes;
+    const char *message; // after the file's name; nullptr: read
+};
+
+void PrintTo(const RawSize &row, std::ostream *os)
+{
+    *os << row.bytes << " bytes";
+}
+
+class RawLogSize : public testing::TestWithParam<RawSize> {};
+
+TEST_P(RawLogSize, IsWholeSlotsWithinTheBound)
+{
+    const std::string path = testing::TempDir() + "raw_log_" + std::to_string(GetParam().bytes) + ".raw";
+    std::ofstream(path, std::ios::binary).close();
+    std::filesystem::resize_file(path, GetParam().bytes); // sparse: no time spent writing it
+    try {
+        const std::vector<unsigned char> slots = slots_from_raw_file(path);
+        EXPECT_EQ(GetParam().message, nullptr) << "read";
+        EXPECT_EQ(slots.size(), GetParam().bytes);
+    } catch (const InputError &e) {
+        ASSERT_NE(GetParam().message, nullptr) << e.what();
+        EXPECT_EQ(e.what(), path + ": " + GetParam().message);
+    }
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RawLogSize,
+    testing::Values(RawSize{0, nullptr}, RawSize{330, nullptr}, RawSize{3300, nullptr},
+                    RawSize{1, "1 byte is not a whole number of 330-byte slots (0 slots and 1 byte more)"},
+                    RawSize{331, "331 bytes are not a whole number of 330-byte slots (1 slot and 1 byte more)"},
+                    RawSize{662, "662 bytes are not a whole number of 330-byte slots (2 slots and 2 bytes more)"},
+                    RawSize{max_log_file_bytes / 330 * 330, nullptr},
+                    RawSize{max_log_file_bytes,
+                            "16777216 bytes are not a whole number of 330-byte slots (50840 slots and 16 bytes more)"},
+                    RawSize{max_log_file_bytes + 1, "16777217 bytes is more than a log can be (at most 16777216)"}));
+
+TEST(JsonLogFile, IsHeldToTheSameBound)
+{
+    const std::string path = testing::TempDir() + "large_log.json";
+    std::ofstream(path, std::ios::binary).close();
+    std::filesystem::resize_file(path, max_log_file_bytes + 330);
+    try {
+        slots_from_json_file(path);
+        ADD_FAILURE() << "read";
+    } catch (const InputError &e) {
+        EXPECT_EQ(e.what(), path + ": 16777546 bytes is more than a log can be (at most 16777216)");
+    }
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace exlog::shell
