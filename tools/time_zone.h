@@ -1,4 +1,5 @@
-// The time zone in which the plug-in's ctime shows the times of a listing.
+// The time zone in which the plug-in's ctime shows the times of a listing:
+// the host programs' --tz, its complaints as the viewer's usage errors.
 #pragma once
 
 #include <optional>

@@ -1,8 +1,6 @@
 // exceptionlog-shell: the show command of the exception-log plug-in, run as
 // the device's command shell runs it, on the stand-in platform.
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 
 #include "exception_logger.h"
@@ -11,12 +9,13 @@
 #include "plugin_loader.h"
 #include "sample_log.h"
 #include "shell_options.h"
+#include "time_zone_option.h"
 
 namespace {
 
 using namespace exlog;
-using shell::Failure;
 
+constexpr int exchange_failed = 1;
 constexpr int usage_status = 2;
 constexpr char program[] = "exceptionlog-shell";
 
@@ -29,46 +28,33 @@ std::vector<unsigned char> logger_slots(const shell::ShellOptions &options)
     return shell::sample_slots();
 }
 
-standin::LoggerAnswer answer_for(Failure failure)
-{
-    switch (failure) {
-    case Failure::timeout:
-        return standin::LoggerAnswer::none;
-    case Failure::opcode:
-        return standin::LoggerAnswer::other_opcode;
-    case Failure::null_payload:
-        return standin::LoggerAnswer::no_payload;
-    default:
-        return standin::LoggerAnswer::log;
-    }
-}
-
 // Sets up the platform as the options ask, runs the command, and takes the
 // platform down again before the result goes back.
 int run(const shell::ShellOptions &options, std::vector<unsigned char> slots, shell::ShowCommand show)
 {
+    const shell::Failure &failure = *options.failure;
     standin::Transport &transport = standin::transport();
-    standin::TransportFaults faults;
-    if (options.failure == Failure::bind)
-        faults.bind_errno = standin::mts_errno::too_many_queues;
-    if (options.failure == Failure::recv_error)
-        faults.receive_errno = standin::mts_errno::io_error;
-    transport.set_faults(faults);
+    transport.set_faults(standin::TransportFaults{failure.bind_errno, failure.receive_errno});
     transport.set_receive_bound(options.receive_wait);
 
-    // Without its logger, a request has nowhere to go: that is the failed send.
     std::optional<standin::ExceptionLogger> logger;
-    if (options.failure != Failure::send)
-        logger.emplace(transport, std::move(slots), answer_for(options.failure),
+    if (!failure.logger_absent)
+        logger.emplace(transport, std::move(slots), failure.answer,
                        options.answer_opcode.value_or(standin::log_not_ready_opcode));
-
-    if (options.time_zone)
-        setenv("TZ", options.time_zone->c_str(), 1);
-    tzset();
 
     const int result = show();
     std::fflush(stdout);
     return result;
+}
+
+// The plug-in's result as an exit status: 0 and 1 as they are, anything
+// else, which an exit status might cut short, as 1.
+int exit_status(int result)
+{
+    if (result == 0 || result == exchange_failed)
+        return result;
+    std::fprintf(stderr, "%s: exceptionlog_cli returned %d; exit status %d\n", program, result, exchange_failed);
+    return exchange_failed;
 }
 
 } // namespace
@@ -78,15 +64,19 @@ int main(int argc, char **argv)
     try {
         const shell::ShellOptions options = shell::parse_options(argc, argv);
         if (options.help) {
-            std::fputs(shell::help_text(), stdout);
+            std::fputs(shell::help_text().c_str(), stdout);
             return 0;
         }
+        // TZ is set while the process has a single thread, before the logger's starts.
+        host::use_time_zone(options.time_zone);
         std::vector<unsigned char> slots = logger_slots(options);
         const std::string plugin =
             options.plugin.empty() ? shell::default_plugin_path(argv[0]) : options.plugin;
         const shell::ShowCommand show = shell::load_show_command(plugin);
-        return run(options, std::move(slots), show);
+        return exit_status(run(options, std::move(slots), show));
     } catch (const shell::UsageError &e) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, e.what(), program);
+    } catch (const host::TimeZoneError &e) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, e.what(), program);
     } catch (const shell::InputError &e) {
         std::fprintf(stderr, "%s: %s\n", program, e.what());

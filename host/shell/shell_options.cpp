@@ -4,19 +4,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "json_text.h"
+#include "log_files.h"
+
 namespace exlog::shell {
 
 namespace {
-
-struct FailureName {
-    const char *name;
-    Failure failure;
-};
-
-constexpr FailureName failure_names[] = {
-    {"bind", Failure::bind},       {"send", Failure::send},     {"timeout", Failure::timeout},
-    {"recv-error", Failure::recv_error}, {"opcode", Failure::opcode}, {"null-payload", Failure::null_payload},
-};
 
 template <class T> T number(std::string_view text, const std::string &what)
 {
@@ -35,18 +28,23 @@ void set_failure(ShellOptions &options, std::string_view value)
         name = value.substr(0, equals);
         argument = value.substr(equals + 1);
     }
-    for (const FailureName &f : failure_names) {
-        if (name != f.name)
-            continue;
-        if (argument && f.failure != Failure::opcode)
-            throw UsageError("--fail " + std::string(name) + " takes no value");
-        options.failure = f.failure;
-        if (argument)
-            options.answer_opcode = number<std::int32_t>(*argument, "--fail opcode");
-        return;
-    }
-    throw UsageError("--fail: unknown failure '" + std::string(value) +
-                     "' (bind, send, timeout, recv-error, opcode[=N], null-payload)");
+    const Failure *failure = failure_named(name);
+    if (failure == nullptr)
+        throw UsageError("--fail: unknown failure '" + std::string(value) + "' (" + failure_names() + ")");
+    if (argument && !failure->takes_opcode)
+        throw UsageError("--fail " + std::string(name) + " takes no value");
+    options.failure = failure;
+    if (argument)
+        options.answer_opcode = number<std::int32_t>(*argument, "--fail " + std::string(name));
+}
+
+std::chrono::milliseconds receive_wait(std::string_view text)
+{
+    const std::chrono::milliseconds wait{number<std::uint32_t>(text, "--recv-wait")};
+    if (wait < shortest_receive_wait)
+        throw UsageError("--recv-wait: " + std::string(text) + " ms is too short for the logger to answer (" +
+                         std::to_string(shortest_receive_wait.count()) + " at least)");
+    return wait;
 }
 
 } // namespace
@@ -68,20 +66,29 @@ ShellOptions parse_options(int argc, const char *const argv[])
                 throw UsageError("option '" + std::string(arg) + "' needs a value");
             return argv[++i];
         };
+        // An empty name would fall back to the default without a word.
+        const auto file = [&]() -> std::string {
+            const std::string_view name = value();
+            if (name.empty())
+                throw UsageError("option '" + std::string(arg) + "' needs a file");
+            return std::string(name);
+        };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--plugin") {
-            options.plugin = value();
+            options.plugin = file();
         } else if (arg == "--log") {
-            options.json_log = value();
+            options.json_log = file();
         } else if (arg == "--raw-log") {
-            options.raw_log = value();
+            options.raw_log = file();
         } else if (arg == "--fail") {
             set_failure(options, value());
         } else if (arg == "--tz") {
             options.time_zone = std::string(value());
+            if (options.time_zone->empty())
+                throw UsageError("--tz needs the name of a time zone");
         } else if (arg == "--recv-wait") {
-            options.receive_wait = std::chrono::milliseconds{number<std::uint32_t>(value(), "--recv-wait")};
+            options.receive_wait = receive_wait(value());
         } else {
             throw UsageError("unknown option '" + std::string(argv[i]) + "'");
         }
@@ -91,7 +98,7 @@ ShellOptions parse_options(int argc, const char *const argv[])
     return options;
 }
 
-const char *help_text()
+std::string help_text()
 {
     return R"(Usage: exceptionlog-shell [OPTION]...
 Runs the show command of the exception-log plug-in as the device's command
@@ -106,17 +113,14 @@ device's platform, calls exceptionlog_cli and exits with its result.
   --raw-log FILE    the slots from a file of 330-byte exception_log_records
                     back to back, big-endian, as the logger keeps them
   --fail WHAT       a failure of the exchange with the logger:
-                      bind          no queue can be bound (error 24)
-                      send          the logger is not there (error 113)
-                      timeout       the logger does not answer: the receive
-                                    waits out its bound (error 62)
-                      recv-error    the receive fails (error 5)
-                      opcode[=N]    the answer has opcode N (default 7010)
-                      null-payload  the answer carries no payload
-  --tz ZONE         show times in ZONE (a TZ value: UTC, Europe/Paris,
-                    CET-1CEST,M3.5.0,M10.5.0/3); default: the machine's zone
-  --recv-wait MS    bound every receive at MS milliseconds instead of the
-                    seconds that the plug-in's receive options give (3)
+)" + failure_help(22) +
+           R"(  --tz ZONE         show times in ZONE, a TZ value: a zone name such as
+                    Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
+                    default: the machine's zone. An unknown zone is a usage
+                    error.
+  --recv-wait MS    bound every receive at MS milliseconds (10 at least)
+                    instead of the seconds that the plug-in's receive
+                    options give (3)
   --help            show this text
 
 Without --log or --raw-log the logger holds a built-in sample log.
@@ -131,13 +135,17 @@ JSON log: [ {"dev_id": 16, "description": "...", ...}, {"in_use": false} ]
   description     text of at most 128 bytes
   time_sec        seconds since 1970, or UTC text "1969-07-20T20:17:40Z"
   in_use          true, false or 0 to 255; default true
-An integer may also be a string, in decimal or 0x hexadecimal ("0x1b60").
-Members left out are 0.
+An integer may also be a string, in decimal or 0x hexadecimal ("0x1b60"),
+or a whole number in another JSON form (1e3). Members left out are 0.
+A log file, JSON or raw, holds at most )" +
+           std::to_string(max_log_file_bytes) + " bytes, and its arrays and\nobjects nest at most " +
+           std::to_string(codec::JsonText::max_depth) + R"( deep.
 
 Exit status: the plug-in's result (0: the log was shown; 1: the exchange
-failed); 2: a usage error, a file that cannot be read or is not a log (the
-message names the file and the place in it, and the plug-in is not called),
-or a plug-in that cannot be loaded or has no exceptionlog_cli.
+failed), and 1 for any other result, which standard error then names; 2: a
+usage error, a file that cannot be read or is not a log (the message names
+the file and the place in it, and the plug-in is not called), or a plug-in
+that cannot be loaded or has no exceptionlog_cli.
 )";
 }
 

@@ -7,17 +7,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "failures.h"
+
 namespace exlog::shell {
 
-// The failures of the exchange that can be asked for.
-enum class Failure { none, bind, send, timeout, recv_error, opcode, null_payload };
+// The shortest receive bound that --recv-wait takes: below it, the wait may
+// run out before the logger's thread has answered.
+inline constexpr std::chrono::milliseconds shortest_receive_wait{10};
 
 struct ShellOptions {
     std::string plugin;   // empty: the one beside the program
     std::string json_log; // empty: no JSON file
     std::string raw_log;  // empty: no raw file
-    Failure failure = Failure::none;
-    std::optional<std::int32_t> answer_opcode; // with Failure::opcode
+    const Failure *failure = &no_failure;
+    std::optional<std::int32_t> answer_opcode; // with a failure that takes one
     std::optional<std::string> time_zone;
     std::optional<std::chrono::milliseconds> receive_wait;
     bool help = false;
@@ -29,9 +32,9 @@ public:
 };
 
 // Throws UsageError for an option that is unknown, lacks its value or has
-// one that does not parse.
+// one that does not parse or is empty.
 ShellOptions parse_options(int argc, const char *const argv[]);
 
-const char *help_text();
+std::string help_text();
 
 } // namespace exlog::shell
