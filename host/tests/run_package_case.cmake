@@ -1,8 +1,15 @@
 # Installs the build into a prefix of its own, builds the consumer project
 # against it, and runs what it built.
 #   BUILD_DIR, WORK_DIR, SOURCE_DIR (the consumer), TOOLCHAIN (may be
-#   empty), EMULATOR (|-separated, may be empty), GENERATOR.
+#   empty), EMULATOR (|-separated, may be empty), GENERATOR, C_COMPILER,
+#   CXX_COMPILER, COMPILE_OPTIONS and LINK_OPTIONS (|-separated, may be
+#   empty: a sanitized build's instrumentation, which the consumer needs to
+#   load the instrumented plug-in).
+#   PROJECT_DIR: when given, the plug-in alone (EXCEPTIONLOG_BUILD_HOST=OFF)
+#   is built from it and installed in place of BUILD_DIR.
 string(REPLACE "|" ";" emulator "${EMULATOR}")
+string(REPLACE "|" " " compile_flags "${COMPILE_OPTIONS}")
+string(REPLACE "|" " " link_flags "${LINK_OPTIONS}")
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 
@@ -14,14 +21,28 @@ function(run)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-set(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-  -Dexceptionlog_DIR=${prefix}/lib/cmake/exceptionlog)
-if(TOOLCHAIN)
-  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+# Configures a project with this build's compilers and instrumentation.
+function(configure source build)
+  set(command ${CMAKE_COMMAND} -S ${source} -B ${build} -G ${GENERATOR}
+    -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    "-DCMAKE_C_FLAGS=${compile_flags}" "-DCMAKE_CXX_FLAGS=${compile_flags}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${link_flags}" "-DCMAKE_SHARED_LINKER_FLAGS=${link_flags}"
+    "-DCMAKE_MODULE_LINKER_FLAGS=${link_flags}" ${ARGN})
+  if(TOOLCHAIN)
+    list(APPEND command -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+  endif()
+  run(${command})
+endfunction()
+
+if(PROJECT_DIR)
+  configure(${PROJECT_DIR} ${WORK_DIR}/plugin -DEXCEPTIONLOG_BUILD_HOST=OFF -DEXCEPTIONLOG_BUILD_TESTS=OFF)
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/plugin)
+  run(${CMAKE_COMMAND} --install ${WORK_DIR}/plugin --prefix ${prefix})
+else()
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 endif()
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
-run(${configure})
+configure(${SOURCE_DIR} ${WORK_DIR}/build -Dexceptionlog_DIR=${prefix}/lib/cmake/exceptionlog)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 
 set(ENV{TZ} UTC)
@@ -35,12 +56,17 @@ foreach(program own_platform own_platform_pkg_config)
     endif()
   endforeach()
 endforeach()
-
-run(${emulator} ${WORK_DIR}/build/with_standin)
-string(FIND "${out}" "*** Log# 0 ***\nDevice Id         : 16\nDevice Name       : Forwarding ASIC\n" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "with_standin:\n${out}")
+if(PROJECT_DIR)
+  return()
 endif()
+
+foreach(program with_standin with_standin_pkg_config)
+  run(${emulator} ${WORK_DIR}/build/${program})
+  string(FIND "${out}" "*** Log# 0 ***\nDevice Id         : 16\nDevice Name       : Forwarding ASIC\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${program}:\n${out}")
+  endif()
+endforeach()
 
 # The installed program finds the installed plug-in on its own.
 execute_process(COMMAND ${emulator} ${prefix}/bin/exceptionlog-shell --fail null-payload
