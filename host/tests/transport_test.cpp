@@ -3,6 +3,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -121,8 +122,18 @@ TEST_F(TransportTest, ReceiveGivesUpAfterTheSecondsOfWordTwoWithErrorNumber62)
     o.words[2] = 1;
     mts_msg_t msg{};
     const auto start = Clock::now();
-    EXPECT_EQ(t->recv(qh, &msg, o.words), -1);
-    EXPECT_GE(Clock::now() - start, 1s);
+    // In a thread of its own: a receive that ignores word 2 and waits on
+    // fails the test instead of hanging it.
+    std::future<std::int32_t> received =
+        std::async(std::launch::async, [&] { return t->recv(qh, &msg, o.words); });
+    if (received.wait_for(20s) != std::future_status::ready) {
+        ADD_FAILURE() << "the receive still waits after 20 s";
+        t->unbind(qh, 0); // which wakes it
+    }
+    EXPECT_EQ(received.get(), -1);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, 1s);
+    EXPECT_LT(waited, 2900ms) << "not the 1 s of word 2";
     EXPECT_EQ(t->errno_of(qh), mts_errno::timed_out);
     EXPECT_EQ(t->errno_of(qh), 62);
     EXPECT_EQ(t->held_messages(), 0U);
