@@ -110,6 +110,7 @@ bool within(const Integer &n, std::int64_t min, std::int64_t max)
     if (n.beyond_64_bits)
         return false;
     if (n.negative && n.magnitude != 0)
+        // cppcheck-suppress knownConditionTrueFalse ; for min < 0, 0 - min is its magnitude
         return min < 0 && n.magnitude <= 0 - static_cast<std::uint64_t>(min);
     return max >= 0 && n.magnitude <= static_cast<std::uint64_t>(max) &&
            (min <= 0 || n.magnitude >= static_cast<std::uint64_t>(min));

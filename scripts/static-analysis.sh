@@ -30,8 +30,10 @@ for tool in "${tools[@]}"; do
       ;;
     cppcheck)
       printf '\n== cppcheck\n'
+      # The tests, named as the compile commands name them: relative to here
+      # when the build directory is inside the tree, else absolute.
       ignored=()
-      for d in tests "${dirs[@]/%//tests}"; do ignored+=("-i$PWD/$d"); done
+      for d in tests "${dirs[@]/%//tests}"; do ignored+=("-i$d/" "-i$PWD/$d/"); done
       cppcheck --project="$dir/compile_commands.json" "${ignored[@]}" --std=c++20 \
         --enable=warning,style,performance,portability --inline-suppr \
         --suppressions-list=.cppcheck-suppressions --error-exitcode=1 -j "$(nproc)" --quiet \
