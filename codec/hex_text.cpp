@@ -95,6 +95,15 @@ std::vector<Line> split_lines(std::string_view text)
     return lines;
 }
 
+// hexdump and od without -C print 16-bit words, whose bytes are in the
+// order of the host that printed them.
+HexTextError word_dump(const Line &line, std::size_t pos, std::string_view group)
+{
+    return line.error(pos, "bytes of two hex digits were expected after the offset, not " + std::string(group) +
+                               "; a dump of words is in the byte order of the host that printed it, so copy the "
+                               "output of hexdump -C or xxd instead");
+}
+
 // Appends the bytes of the groups in line.text[begin, end): hex digits, two
 // a byte, the groups separated by blanks or colons. Where `single_bytes`,
 // every group is one byte.
@@ -114,13 +123,8 @@ void read_groups(const Line &line, std::size_t begin, std::size_t end, std::vect
         const std::string_view group = t.substr(pos, group_end - pos);
         if (group_end < end && !is_blank(t[group_end]) && t[group_end] != ':')
             throw line.error(group_end, shown(t[group_end]) + " is not a hex digit");
-        // hexdump and od without -C print 16-bit words, whose bytes are in
-        // the order of the host that printed them.
         if (single_bytes && group.size() != 2)
-            throw line.error(pos, "bytes of two hex digits were expected after the offset, not " +
-                                      std::string(group) +
-                                      "; a dump of words is in the byte order of the host that "
-                                      "printed it, so copy the output of hexdump -C or xxd instead");
+            throw word_dump(line, pos, group);
         if (group.size() % 2 != 0)
             throw line.error(pos, "the group " + std::string(group) + " has an odd number of hex digits");
         for (std::size_t i = 0; i < group.size(); i += 2)
@@ -147,26 +151,71 @@ std::string_view without_trailing_blanks(std::string_view s)
 
 enum class Layout { plain, xxd, hexdump };
 
+// xxd's offset: hex digits and a colon.
+bool is_xxd_offset(std::string_view token)
+{
+    return token.size() >= 2 && token.back() == ':' && all_hex(token.substr(0, token.size() - 1));
+}
+
+// A line of hexdump -C as a copy without its text column gives it: an
+// offset of eight digits, two spaces, then one to sixteen bytes.
+bool is_hexdump_line(const Line &line)
+{
+    const std::string_view t = line.text;
+    const std::size_t begin = line.skip_blanks(0);
+    if (t.size() < begin + 12 || !all_hex(t.substr(begin, 8)) || t.substr(begin + 8, 2) != "  " ||
+        hex_digit(t[begin + 10]) < 0)
+        return false;
+    std::size_t count = 0;
+    for (std::size_t pos = line.skip_blanks(begin + 8); pos < t.size(); ++count) {
+        const std::size_t end = line.token_end(pos);
+        if (end - pos != 2 || !all_hex(t.substr(pos, 2)) || count == 16)
+            return false;
+        pos = line.skip_blanks(end);
+    }
+    return true;
+}
+
+// The form of a line, from its first groups. A first group of six digits
+// or more, longer than the group after it, is how offset columns look: in
+// any form but the two above it is refused, as an offset taken for data, or
+// data for an offset, would give other bytes.
 Layout layout_of(const Line &line)
 {
     const std::size_t begin = line.skip_blanks(0);
     const std::size_t end = line.token_end(begin);
     const std::string_view first = line.text.substr(begin, end - begin);
-    if (first.size() >= 2 && first.back() == ':' && all_hex(first.substr(0, first.size() - 1)))
+    if (is_xxd_offset(first))
         return Layout::xxd;
     if (!all_hex(first))
         return Layout::plain;
-    if (line.text.find('|') != std::string_view::npos)
+    if (line.text.find('|') != std::string_view::npos || is_hexdump_line(line))
         return Layout::hexdump;
     const std::size_t second_begin = line.skip_blanks(end);
-    if (second_begin == line.text.size())
+    const std::size_t second_end = line.token_end(second_begin);
+    if (second_begin == second_end || first.size() < 6 || first.size() <= second_end - second_begin)
         return Layout::plain;
-    const std::size_t second_size = line.token_end(second_begin) - second_begin;
-    // An offset column whose text column was left out: the offset is longer
-    // than the groups after it.
-    if (first.size() >= 6 && first.size() > second_size)
-        return Layout::hexdump;
-    return Layout::plain;
+    const std::string_view second = line.text.substr(second_begin, second_end - second_begin);
+    if (second.size() != 2)
+        throw word_dump(line, second_begin, second);
+    throw line.error(begin, std::string(first) +
+                                " may be an offset or data: offsets are read where xxd (digits and a colon) or "
+                                "hexdump -C (eight digits and two spaces) print them, so copy the dump as one of "
+                                "them prints it, or put spaces between the bytes of data");
+}
+
+// A line of a text without offsets that has them.
+void check_no_offset(const Line &line, std::size_t first_line)
+{
+    const Layout layout = layout_of(line);
+    if (layout == Layout::plain)
+        return;
+    const std::size_t begin = line.skip_blanks(0);
+    const std::string_view first = line.text.substr(begin, line.token_end(begin) - begin);
+    throw line.error(begin, std::string(first) + (layout == Layout::xxd ? " is an offset as xxd prints it"
+                                                                        : " begins a line of hexdump -C") +
+                                ", but line " + std::to_string(first_line) +
+                                " has no offset column; every line must be in the form of the first");
 }
 
 // The lines of xxd or hexdump -C: each offset must continue the bytes read
@@ -225,6 +274,10 @@ private:
                 throw line.error(column, "offset " + hex_number(offset) + " does not end a run of the " +
                                              std::to_string(repeat) + " bytes that the '*' on line " +
                                              std::to_string(*repeat_mark_) + " repeats");
+            if (bytes_.size() > max_repeated_bytes || offset - expected > max_repeated_bytes - bytes_.size())
+                throw line.error(column, "the '*' on line " + std::to_string(*repeat_mark_) + " stands for " +
+                                             hex_number(offset - expected) + " bytes, more than the " +
+                                             hex_number(max_repeated_bytes) + " that the viewer reads");
             while (*base_ + bytes_.size() < offset)
                 bytes_.insert(bytes_.end(), last_line_.begin(), last_line_.end());
             repeat_mark_.reset();
@@ -291,8 +344,11 @@ std::vector<unsigned char> parse_hex_text(std::string_view text)
     const Layout layout = layout_of(lines[first]);
     if (layout == Layout::plain) {
         std::vector<unsigned char> bytes;
-        for (const Line &line : lines)
-            read_groups(line, 0, line.text.size(), bytes);
+        for (std::size_t i = first; i < lines.size(); ++i) {
+            if (i > first && !lines[i].blank())
+                check_no_offset(lines[i], lines[first].number);
+            read_groups(lines[i], 0, lines[i].text.size(), bytes);
+        }
         return bytes;
     }
     OffsetDumpReader reader(layout);

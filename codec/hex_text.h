@@ -26,17 +26,26 @@ private:
     std::string problem_;
 };
 
+// The most bytes that the lines a "*" stands for may bring a hex text to.
+// A record has at most 330 bytes; without a bound, a three-line text whose
+// end offset lies far away would fill the memory.
+inline constexpr std::size_t max_repeated_bytes = std::size_t{1} << 20;
+
 // Reads the bytes of a hex text in any of these forms, told apart by its
-// first line that is not blank:
+// first line that is not blank; every other line must be of the same form:
 //  - plain hex digits, two per byte, in groups of any even length separated
 //    by spaces, tabs, colons or line breaks ("de ad", "de:ad", "dead");
 //  - xxd's lines: an offset and a colon, groups, then the text column after
 //    two spaces;
-//  - hexdump -C's lines: an offset, bytes, the text column between bars, a
-//    "*" for lines that repeat the one above, and the end offset alone.
+//  - hexdump -C's lines: an offset of eight digits, two spaces, bytes, the
+//    text column between bars (which a copy may leave out), a "*" for lines
+//    that repeat the one above, and the end offset alone.
 // With an offset column, every offset must follow from the bytes above it;
 // the first one may be anything, so a dump taken from the middle of a file
-// reads as well. Throws HexTextError.
+// reads as well. A first group that looks like an offset column but is in
+// neither of those forms ("000000 40 03", "4003000500200300 02") is an
+// error, not guessed at: an offset read as data, or data as an offset,
+// would give other bytes. Throws HexTextError.
 std::vector<unsigned char> parse_hex_text(std::string_view text);
 
 // The bytes in hexdump -C's layout, every line written out: sixteen bytes a

@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "*\n"
                 "00000040  00 00 00 00 00 00 00 00  74 61 69 6c 21\n"
                 "0000004d\n"},
+        FormRow{"hexdump_c_one_line_without_text_column",
+                "00000010  20 65 6e 64 00 00 00 00  00 00 00 00 00 00 00 00\n", 16, 16},
         FormRow{"xxd", xxd},
         FormRow{"xxd_crlf", with_crlf(xxd)},
         FormRow{"xxd_trailing_blanks_lost", "00000000: 5374 616d 7000 0102 7c62 6172 7cff 7f80  Stamp...|bar|...\n"
@@ -137,6 +139,16 @@ TEST(HexText, DumpReadsBackForEveryLength)
         EXPECT_EQ(parse_hex_text(format_hex_dump(bytes.data(), bytes.size())), bytes) << n << " bytes";
         bytes.push_back(static_cast<unsigned char>(n * 37 + 0x7A));
     }
+}
+
+// A "*" may bring the bytes up to max_repeated_bytes, not one line more.
+TEST(HexText, RepeatsUpToTheBound)
+{
+    const std::string line = "00000000  61 62 63 64 65 66 67 68  69 6a 6b 6c 6d 6e 6f 70  |abcdefghijklmnop|\n*\n";
+    const std::vector<unsigned char> bytes = parse_hex_text(line + "00100000\n");
+    ASSERT_EQ(bytes.size(), exlog::codec::max_repeated_bytes);
+    EXPECT_EQ(bytes.back(), 'p');
+    EXPECT_THROW(parse_hex_text(line + "00100010\n"), HexTextError);
 }
 
 void PrintTo(const FormRow &row, std::ostream *os)
@@ -204,7 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"repeat_not_closed", "00000000  61 62  |ab|\n*\n", 3, 1,
                "the '*' on line 2 is not followed by an offset"},
         BadRow{"repeat_not_a_whole_number_of_lines", "00000000  61 62  |ab|\n*\n00000005\n", 3, 1,
-               "offset 0x5 does not end a run of the 2 bytes that the '*' on line 2 repeats"}),
+               "offset 0x5 does not end a run of the 2 bytes that the '*' on line 2 repeats"},
+        BadRow{"repeat_to_the_end_of_the_offsets", "00000000  61 62  |ab|\n*\nfffffffffffffffe\n", 3, 1,
+               "the '*' on line 2 stands for 0xfffffffffffffffc bytes, more than the 0x100000 that the viewer "
+               "reads"},
+        BadRow{"long_first_group_of_data", "4003000500200300 02 04 02 03\n", 1, 1,
+               "4003000500200300 may be an offset or data"},
+        BadRow{"offset_column_of_od", "000000 40 03 00 05\n000004\n", 1, 1, "000000 may be an offset or data"},
+        BadRow{"offsets_of_hexdump_c_not_continued", "00000000  61 62\n00000010  63 64\n", 2, 1,
+               "offset 0x10 where the bytes above end at 0x2"},
+        BadRow{"xxd_line_in_plain_hex", "de ad\n\n  00000002: be ef\n", 3, 3,
+               "00000002: is an offset as xxd prints it, but line 1 has no offset column"},
+        BadRow{"hexdump_c_line_in_plain_hex", "\nde ad be ef\n00000004  01 02  |..|\n", 3, 1,
+               "00000004 begins a line of hexdump -C, but line 2 has no offset column"},
+        BadRow{"offset_column_of_od_in_plain_hex", "de ad\n000002 be ef\n", 2, 1,
+               "000002 may be an offset or data"}),
     [](const testing::TestParamInfo<BadRow> &info) { return std::string(info.param.name); });
 
 } // namespace
