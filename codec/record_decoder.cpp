@@ -59,7 +59,7 @@ ReportFields decode_report(const unsigned char *r)
     f.syserr_code = read(r, syserr_code);
     f.phy_port_layer = read(r, phy_port_layer);
     for (std::size_t k = 0; k < port_bit_map.words; ++k)
-        f.port_bit_map[k] = read(r, BeField<std::uint64_t>{port_bit_map.offset + 8 * k});
+        f.port_bit_map[k] = word_at(r, port_bit_map, k);
     f.description = read_text(r, description);
     f.time_sec = read(r, time_sec);
     f.time_usec = read(r, time_usec);
@@ -69,9 +69,8 @@ ReportFields decode_report(const unsigned char *r)
 
 std::vector<unsigned> log_record_ports(std::uint64_t port_bit_map)
 {
-    std::vector<unsigned> ports;
-    add_ports(port_bit_map, 57, 8, ports);
-    return ports;
+    // The map as the renderer lists it, whatever the layer: port 1 at bit 0.
+    return range_list_ports(log_record::ports_from_port_bit_map(log_record::port_map_layer, port_bit_map));
 }
 
 std::vector<unsigned> report_ports(const std::array<std::uint64_t, 8> &port_bit_map)

@@ -94,7 +94,7 @@ std::string port_outside(const PortMapRange &map, std::string_view port)
 void add_log_record_port(std::uint64_t &port_bit_map, unsigned port)
 {
     check_port(port, log_record_port_range);
-    port_bit_map |= std::uint64_t{1} << (port - 8);
+    port_bit_map |= std::uint64_t{1} << (port - 1 - log_record::port_map_shift);
 }
 
 void add_report_port(std::array<std::uint64_t, 8> &port_bit_map, unsigned port)

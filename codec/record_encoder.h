@@ -79,7 +79,7 @@ struct PortMapRange {
     unsigned last;
     const char *name;
 };
-inline constexpr PortMapRange log_record_port_range{8, 64, "a log record's port map"};
+inline constexpr PortMapRange log_record_port_range{log_record::port_map_shift + 1, 64, "a log record's port map"};
 inline constexpr PortMapRange report_port_range{1, 512, "a report's port map"};
 inline constexpr PortMapRange range_list_port_range{1, 64, "a 64-port map"};
 

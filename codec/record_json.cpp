@@ -253,7 +253,8 @@ Fields read_record(const json &record, const Member<Fields> (&members)[N], Field
     return fields;
 }
 
-// "/port_bit_map/2" as port_bit_map[2].
+} // namespace
+
 std::string member_name(const Pointer &pointer)
 {
     std::string name;
@@ -262,15 +263,14 @@ std::string member_name(const Pointer &pointer)
     while (start <= path.size() && !path.empty()) {
         const std::size_t end = path.find('/', start);
         const std::string token = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        name += name.empty() ? token : "[" + token + "]";
+        const bool index = !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
+        name += index ? "[" + token + "]" : (name.empty() ? "" : ".") + token;
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
     return name;
 }
-
-} // namespace
 
 RecordJsonError::RecordJsonError(nlohmann::json::json_pointer pointer_, const std::string &message,
                                  std::string shown_number_)

@@ -62,6 +62,10 @@ ReportFields report_from_json(const nlohmann::json &record);
 // line and column of the offending value and, for a record, its slot.
 std::vector<LogRecordFields> log_slots_from_json_text(std::string_view text);
 
+// How a message names the value at a pointer: "/record/port_bit_map/2" as
+// record.port_bit_map[2].
+std::string member_name(const nlohmann::json::json_pointer &pointer);
+
 // The value readers behind the record members, for other JSON inputs (the
 // pointer of their RecordJsonError is empty).
 std::int64_t json_integer(const nlohmann::json &value, std::int64_t min, std::int64_t max);

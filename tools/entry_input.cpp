@@ -21,13 +21,22 @@ namespace {
 using nlohmann::json;
 using Pointer = json::json_pointer;
 
+// Far more than any file of entries: a record has at most 330 bytes. A
+// bound keeps a wrong file, or a device such as /dev/zero, from filling
+// the memory.
+constexpr std::size_t max_input_size = std::size_t{64} << 20;
+
 std::string read_all(std::FILE *file, const std::string &name)
 {
     std::string bytes;
     char chunk[4096];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (n > max_input_size - bytes.size())
+            throw InputError(name + ": more than " + std::to_string(max_input_size >> 20) +
+                             " MiB, far more than a file of stored entries holds; not read");
         bytes.append(chunk, n);
+    }
     if (std::ferror(file))
         throw InputError(name + ": cannot read: " + std::strerror(errno));
     return bytes;
@@ -43,20 +52,28 @@ std::string read_file(const std::string &file, const std::string &name)
     return read_all(f.get(), name);
 }
 
-bool is_text_byte(unsigned char c)
+bool is_control_byte(unsigned char c)
 {
-    return (c >= 0x20 && c < 0x7F) || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
+    return (c < 0x20 || c == 0x7F) && c != '\n' && c != '\r' && c != '\t' && c != '\v' && c != '\f';
 }
 
+// Control bytes other than blanks and line breaks make a file binary before
+// its first byte is looked at: a record holds them (zeros, small codes) and
+// may well start with { or [. JSON may hold UTF-8 beyond ASCII; hex text
+// may not.
 InputFormat format_of(const std::string &content)
 {
+    bool ascii = true;
+    for (char c : content) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (is_control_byte(byte))
+            return InputFormat::binary;
+        ascii = ascii && byte < 0x80;
+    }
     const std::size_t first = content.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && (content[first] == '{' || content[first] == '['))
         return InputFormat::json;
-    for (char c : content)
-        if (!is_text_byte(static_cast<unsigned char>(c)))
-            return InputFormat::binary;
-    return InputFormat::hex;
+    return ascii ? InputFormat::hex : InputFormat::binary;
 }
 
 // The stamp that an entry without one gets: its record's own time, which
@@ -78,7 +95,7 @@ Entry make_entry(const std::string &source, std::size_t number, std::string plac
                  const std::optional<entry_stamp_t> &stamp, std::vector<unsigned char> bytes)
 {
     const entry_stamp_t when = stamp ? *stamp : record_time(data_type, bytes);
-    return Entry{source, number, std::move(place), data_type, when, std::move(bytes)};
+    return Entry{source, number, std::move(place), data_type, when, std::move(bytes), {}};
 }
 
 // One entry from the options and the bytes of a binary or hex file.
@@ -90,24 +107,6 @@ Entry entry_of_bytes(const std::string &name, const ViewOptions &options, std::v
     if (options.stamp_sec)
         stamp = entry_stamp_t{*options.stamp_sec, options.stamp_usec.value_or(0)};
     return make_entry(name, 1, name, *options.data_type, stamp, std::move(bytes));
-}
-
-// "/record/port_bit_map/2" as record.port_bit_map[2].
-std::string member_path(const Pointer &pointer)
-{
-    std::string path;
-    const std::string text = pointer.to_string();
-    std::size_t start = 1;
-    while (start <= text.size() && !text.empty()) {
-        std::size_t end = text.find('/', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string token = text.substr(start, end - start);
-        const bool index = !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
-        path += index ? "[" + token + "]" : (path.empty() ? "" : ".") + token;
-        start = end + 1;
-    }
-    return path;
 }
 
 // A failure inside one entry of a JSON file, placed at the value it is about.
@@ -223,10 +222,14 @@ std::vector<Entry> entries_of_json(const std::string &name, const std::string &c
             try {
                 entries.push_back(entry_of_json(name, i + 1, one ? value : value[i]));
             } catch (const EntryFailure &f) {
-                const std::string path = member_path(f.at);
-                throw codec::JsonInputError(doc.position(base / f.at), "entry " + std::to_string(i + 1) +
-                                                                           (path.empty() ? "" : ", " + path) +
-                                                                           ": " + f.message);
+                // One entry that cannot be read stops neither the file nor the listing.
+                const std::string path = codec::member_name(f.at);
+                const codec::JsonInputError failure(doc.position(base / f.at),
+                                                    "entry " + std::to_string(i + 1) +
+                                                        (path.empty() ? "" : ", " + path) + ": " + f.message);
+                Entry unreadable{name, i + 1, name + ", entry " + std::to_string(i + 1), 0, {0, 0}, {}, {}};
+                unreadable.unreadable = failure.what();
+                entries.push_back(std::move(unreadable));
             }
         }
         return entries;

@@ -27,10 +27,15 @@ struct Entry {
     std::int32_t data_type;
     entry_stamp_t stamp;
     std::vector<unsigned char> bytes;
+    // Why an entry of a JSON file could not be read, placed in the file:
+    // "9:5: entry 2, record.dev_id: 65536 is outside 0 to 65535". Empty for
+    // an entry that was read; such an entry has no data type and no bytes.
+    std::string unreadable;
 };
 
 // The entries of one file ("-" for standard input). Throws InputError, and
-// UsageError where the options do not fit the input.
+// UsageError where the options do not fit the input; an entry of a JSON
+// file that cannot be read comes back as one whose `unreadable` says why.
 std::vector<Entry> read_entries(const std::string &file, const ViewOptions &options);
 
 } // namespace exlog::view

@@ -107,6 +107,10 @@ ordered_json entry_json(const Entry &entry, const std::string &skipped)
     ordered_json j;
     j["source"] = entry.source;
     j["entry"] = entry.number;
+    if (!entry.unreadable.empty()) {
+        j["skipped"] = entry.unreadable;
+        return j;
+    }
     j["data_type"] = entry.data_type;
     j["stamp"] = {{"sec", entry.stamp.sec}, {"usec", entry.stamp.usec}, {"utc", codec::utc_text(entry.stamp.sec)}};
     const DataKind *kind = kind_of(entry.data_type);

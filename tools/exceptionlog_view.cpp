@@ -1,6 +1,8 @@
 // exceptionlog-view: stored exception-log entries printed by the plug-in, as
 // the device's viewer of stored entries has them printed, or decoded as JSON.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,11 @@ constexpr int usage_status = 2;
 void note(const Entry &entry, const std::string &what)
 {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s: %s\n", program, entry.place.c_str(), what.c_str());
+    if (entry.unreadable.empty())
+        std::fprintf(stderr, "%s: %s: %s\n", program, entry.place.c_str(), what.c_str());
+    else // named where its file has it
+        std::fprintf(stderr, "%s: %s:%s; %s\n", program, entry.source.c_str(), entry.unreadable.c_str(),
+                     what.c_str());
 }
 
 // Why an entry is too short for the plug-in to read, or nothing.
@@ -48,6 +54,11 @@ int print_listing(const std::vector<Entry> &entries, const std::string &zone, vi
     int status = all_shown;
     std::printf("Time zone: %s\n", zone.c_str());
     for (const Entry &entry : entries) {
+        if (!entry.unreadable.empty()) {
+            note(entry, "not shown");
+            status = some_not_shown;
+            continue;
+        }
         if (const std::string reason = too_short(entry); !reason.empty()) {
             note(entry, reason + "; not shown");
             status = some_not_shown;
@@ -57,7 +68,9 @@ int print_listing(const std::vector<Entry> &entries, const std::string &zone, vi
         const std::int32_t result = display(entry.data_type, &entry.stamp, data);
         std::fflush(stdout);
         if (view::kind_of(entry.data_type) == nullptr) {
-            std::fputs(codec::format_hex_dump(entry.bytes.data(), entry.bytes.size()).c_str(), stdout);
+            std::fputs(entry.bytes.empty() ? "(no bytes)\n"
+                                           : codec::format_hex_dump(entry.bytes.data(), entry.bytes.size()).c_str(),
+                       stdout);
             status = some_not_shown;
         } else if (result != 0) {
             note(entry, "exceptionlog_display_func returned " + std::to_string(result));
@@ -73,9 +86,11 @@ int print_json(const std::vector<Entry> &entries)
     int status = all_shown;
     for (const Entry &entry : entries) {
         const std::string reason = too_short(entry);
-        if (!reason.empty())
+        if (!entry.unreadable.empty())
+            note(entry, "not decoded");
+        else if (!reason.empty())
             note(entry, reason + "; not decoded");
-        if (!reason.empty() || view::kind_of(entry.data_type) == nullptr)
+        if (!entry.unreadable.empty() || !reason.empty() || view::kind_of(entry.data_type) == nullptr)
             status = some_not_shown;
         // Descriptions are bytes; any that are not UTF-8 show as U+FFFD.
         const std::string line =
@@ -86,15 +101,25 @@ int print_json(const std::vector<Entry> &entries)
     return status;
 }
 
-} // namespace
+// The status, or usage_status where standard output lost some of what was
+// printed to it (a full disk, a closed pipe). The error of the write that
+// failed is still in errno: nothing since has failed or cleared it.
+int written(int status)
+{
+    std::fflush(stdout);
+    if (std::ferror(stdout) == 0)
+        return status;
+    std::fprintf(stderr, "%s: standard output: cannot write: %s\n", program, std::strerror(errno));
+    return usage_status;
+}
 
-int main(int argc, char **argv)
+int view_entries(int argc, char **argv)
 {
     try {
         const view::ViewOptions options = view::parse_options(argc, argv);
         if (options.help) {
             std::fputs(view::help_text(), stdout);
-            return 0;
+            return all_shown;
         }
         const std::string zone = view::use_time_zone(options.time_zone);
         std::vector<Entry> entries;
@@ -115,4 +140,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: %s\n", program, e.what());
     }
     return usage_status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return written(view_entries(argc, argv));
 }

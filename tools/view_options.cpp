@@ -1,5 +1,6 @@
 #include "view_options.h"
 
+#include <set>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,13 @@ ViewOptions parse_options(int argc, const char *const argv[])
 {
     ViewOptions options;
     bool only_files = false;
+    // An option that sets one value is given once: a second would silently
+    // replace the first.
+    std::set<std::string_view> given;
+    const auto once = [&](std::string_view what, const char *names) {
+        if (!given.insert(what).second)
+            throw UsageError("the " + std::string(what) + " is given twice (" + names + ")");
+    };
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (only_files || arg == "-" || !arg.starts_with("-")) {
@@ -76,29 +84,32 @@ ViewOptions parse_options(int argc, const char *const argv[])
             no_value();
             options.help = true;
         } else if (arg == "--type" || arg == "-t") {
+            once("data type", "-t, --type");
             options.data_type = value_as(arg, value(), data_type_from_json, "log, report or a number");
         } else if (arg == "--stamp" || arg == "-s") {
+            once("stamp", "-s, --stamp");
             options.stamp_sec = value_as(arg, value(), codec::json_seconds,
                                          "seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
         } else if (arg == "--usec") {
+            once("stamp's microsecond count", "--usec");
             options.stamp_usec = value_as(arg, value(), codec::json_integer<std::int32_t>, "a number");
         } else if (arg == "--input" || arg == "-f") {
+            once("input format", "-f, --input");
             options.format = format_named(value());
         } else if (arg == "--tz") {
-            if (options.time_zone)
-                throw UsageError("the time zone is given twice (--tz, --utc)");
+            once("time zone", "--tz, --utc");
             options.time_zone = std::string(value());
             if (options.time_zone->empty())
                 throw UsageError("--tz needs the name of a time zone");
         } else if (arg == "--utc") {
             no_value();
-            if (options.time_zone)
-                throw UsageError("the time zone is given twice (--tz, --utc)");
+            once("time zone", "--tz, --utc");
             options.time_zone = "UTC0";
         } else if (arg == "--json") {
             no_value();
             options.json = true;
         } else if (arg == "--plugin") {
+            once("plug-in", "--plugin");
             options.plugin = value();
         } else {
             throw UsageError("unknown option '" + std::string(argv[i]) + "'");
@@ -136,8 +147,10 @@ A FILE holds one of:
                         record     the fields by name, as the shell stand-in's
                                    logs give them (log and report), or a text
                                    of hex in any of the forms above
-The format is told from the content (JSON starts with { or [, hex text is
-printable, anything else is binary) unless --input names it.
+The format is told from the content unless --input names it: a file with
+control bytes other than blanks and line breaks is binary (records have
+them), whatever its first byte; other text that starts with { or [ is JSON;
+printable ASCII is hex text; anything else is binary.
 
 Options:
   -t, --type TYPE     the data type of a binary or hex record: log (1027),
@@ -149,13 +162,17 @@ Options:
   -f, --input FORMAT  auto (the default), binary, hex or json
       --tz ZONE       show times in ZONE, a TZ value: a zone name such as
                       Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
-                      default: the machine's time zone
+                      an unknown zone is a usage error. Default: the
+                      machine's time zone, TZ where it is set; times show in
+                      UTC for a TZ that is empty or names no zone, and the
+                      listing's first line says so
       --utc           the same as --tz UTC0
       --json          instead of the plug-in's text, one JSON object per entry
                       and line, every field decoded: numbers as numbers, port
                       maps as arrays of port numbers, times as seconds and as
                       ISO-8601 UTC text, and the line-card and catalogue texts
-                      of the stand-in platform; the plug-in is not loaded
+                      of the stand-in platform; description bytes that are
+                      not UTF-8 show as U+FFFD; the plug-in is not loaded
       --plugin PATH   the plug-in to load; default: libexceptionlog.so beside
                       this program (or in the library directory of an install)
   -h, --help          show this text
@@ -164,14 +181,16 @@ The listing starts with the time zone that its times are in. An entry whose
 data type the plug-in does not show gets the plug-in's message and then a hex
 dump of its bytes (which reads back as hex text). An entry shorter than its
 layout (170 bytes for a log record, 232 for a report) is not handed to the
-plug-in: a message on standard error names it, and the listing goes on.
-Entries are counted from 1 in each file.
+plug-in: a message on standard error names it, and the listing goes on; so
+does an entry of a JSON file that cannot be read, named with its line and
+column. Entries are counted from 1 in each file. An option that takes a
+value may be given once.
 
 Exit status: 0 when every entry was shown; 1 when an entry was skipped, was
 of a data type the plug-in does not show, or the plug-in returned an error;
 2 for a usage error, a file that cannot be read or is not valid input (the
-message names the file and the place in it, and nothing is shown), or a
-plug-in that cannot be loaded.
+message names the file and the place in it, and nothing is shown), a
+plug-in that cannot be loaded, or standard output that cannot be written.
 )";
 }
 

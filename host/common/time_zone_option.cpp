@@ -50,17 +50,40 @@ std::string zone_directory()
     return dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo";
 }
 
+// The zone file that a zone other than a rule names.
+std::string zone_file_of(const std::string &zone)
+{
+    const std::string name = zone[0] == ':' ? zone.substr(1) : zone;
+    return !name.empty() && name[0] == '/' ? name : zone_directory() + "/" + name;
+}
+
+// A rule, or the name of a zone file that exists. Anything else the C
+// library takes for UTC.
+bool is_known_zone(const std::string &zone)
+{
+    return !zone.empty() && ((zone[0] != ':' && is_rule(zone)) || is_zone_file(zone_file_of(zone)));
+}
+
 void check_zone(const std::string &zone)
 {
     if (zone.empty())
         throw TimeZoneError("--tz needs the name of a time zone");
-    const std::string name = zone[0] == ':' ? zone.substr(1) : zone;
-    if (zone[0] != ':' && is_rule(zone))
-        return;
-    const std::string path = !name.empty() && name[0] == '/' ? name : zone_directory() + "/" + name;
-    if (!is_zone_file(path))
-        throw TimeZoneError("--tz: unknown time zone '" + zone + "': no zone file " + path +
+    if (!is_known_zone(zone))
+        throw TimeZoneError("--tz: unknown time zone '" + zone + "': no zone file " + zone_file_of(zone) +
                             ", and not a rule such as CET-1CEST,M3.5.0,M10.5.0/3 or UTC0");
+}
+
+// How a listing names the zone of a TZ that the process inherited: the C
+// library shows times in UTC where TZ is empty or names no zone, so the
+// listing says so rather than name a zone that it does not show. "UTC" is
+// UTC also where the zone files are missing.
+std::string inherited_zone(const std::string &tz)
+{
+    if (tz.empty())
+        return "UTC (TZ is empty)";
+    if (!is_known_zone(tz) && tz != "UTC" && tz != ":UTC")
+        return "UTC (TZ '" + tz + "' names no time zone)";
+    return tz + " (from TZ)";
 }
 
 // The machine's zone: the name of the zone file that /etc/localtime links to.
@@ -84,8 +107,8 @@ std::string use_time_zone(const std::optional<std::string> &zone)
         check_zone(*zone);
         setenv("TZ", zone->c_str(), 1);
         named = *zone == "UTC0" ? "UTC" : *zone;
-    } else if (const char *tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
-        named = std::string(tz) + " (from TZ)";
+    } else if (const char *tz = std::getenv("TZ"); tz != nullptr) {
+        named = inherited_zone(tz);
     } else {
         named = machine_zone() + " (the machine's)";
     }

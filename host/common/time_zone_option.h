@@ -18,7 +18,10 @@ public:
 // returns how a listing names the zone. A zone that is empty, or neither a
 // rule ("CET-1CEST", "UTC0") nor a zone file that exists ("Europe/Paris"),
 // is a TimeZoneError, where the C library would fall back to UTC without a
-// word. TZ is the process's environment: call it before any thread starts.
+// word. A TZ inherited from the environment that is empty or names no zone
+// is named as the UTC in which the C library then shows times:
+// "UTC (TZ 'Nowhere/Atlantis' names no time zone)". TZ is the process's
+// environment: call it before any thread starts.
 std::string use_time_zone(const std::optional<std::string> &zone);
 
 } // namespace exlog::host

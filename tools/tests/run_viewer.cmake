@@ -8,6 +8,8 @@
 #   -DWORKING_DIR=...   where it runs (the inputs, so that messages name
 #                       files as the command line gives them)
 #   -DSTDIN=...         a file for its standard input, or empty
+#   -DSTDOUT_FILE=...   a file for its standard output (such as /dev/full),
+#                       or empty to compare it with OUT
 #   -DSTATUS=...        the exit status expected
 #   -DOUT=... -DERR=... files of the output expected; ERR empty: nothing
 #   -DOUT_KIND=text|json
@@ -19,11 +21,16 @@ set(stdin_args)
 if(STDIN)
   set(stdin_args INPUT_FILE ${STDIN})
 endif()
+set(out "")
+set(stdout_args OUTPUT_VARIABLE out)
+if(STDOUT_FILE)
+  set(stdout_args OUTPUT_FILE ${STDOUT_FILE})
+endif()
 execute_process(
   COMMAND ${emulator} ${VIEWER} ${args}
   WORKING_DIRECTORY ${WORKING_DIR}
   ${stdin_args}
-  OUTPUT_VARIABLE out
+  ${stdout_args}
   ERROR_VARIABLE err
   RESULT_VARIABLE status)
 
