@@ -102,8 +102,8 @@ int print_json(const std::vector<Entry> &entries)
 }
 
 // The status, or usage_status where standard output lost some of what was
-// printed to it (a full disk, a closed pipe). The error of the write that
-// failed is still in errno: nothing since has failed or cleared it.
+// printed to it (a full disk, a closed pipe); errno holds the error of the
+// last write that failed.
 int written(int status)
 {
     std::fflush(stdout);
