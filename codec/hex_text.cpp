@@ -255,9 +255,9 @@ public:
 
     std::vector<unsigned char> finish(std::size_t last_line_number)
     {
-        if (repeat_mark_)
+        if (repeat_mark_ != 0)
             throw HexTextError(last_line_number, 1,
-                               "the '*' on line " + std::to_string(*repeat_mark_) +
+                               "the '*' on line " + std::to_string(repeat_mark_) +
                                    " is not followed by an offset, so how often the line repeats is unknown");
         return std::move(bytes_);
     }
@@ -265,22 +265,24 @@ public:
 private:
     void take_offset(const Line &line, std::size_t column, std::uint64_t offset)
     {
-        if (!base_)
+        if (!have_base_) {
             base_ = offset;
-        const std::uint64_t expected = *base_ + bytes_.size();
-        if (repeat_mark_) {
+            have_base_ = true;
+        }
+        const std::uint64_t expected = base_ + bytes_.size();
+        if (repeat_mark_ != 0) {
             const std::uint64_t repeat = last_line_.size();
             if (offset < expected || (offset - expected) % repeat != 0)
                 throw line.error(column, "offset " + hex_number(offset) + " does not end a run of the " +
                                              std::to_string(repeat) + " bytes that the '*' on line " +
-                                             std::to_string(*repeat_mark_) + " repeats");
+                                             std::to_string(repeat_mark_) + " repeats");
             if (bytes_.size() > max_repeated_bytes || offset - expected > max_repeated_bytes - bytes_.size())
-                throw line.error(column, "the '*' on line " + std::to_string(*repeat_mark_) + " stands for " +
+                throw line.error(column, "the '*' on line " + std::to_string(repeat_mark_) + " stands for " +
                                              hex_number(offset - expected) + " bytes, more than the " +
                                              hex_number(max_repeated_bytes) + " that the viewer reads");
-            while (*base_ + bytes_.size() < offset)
+            while (base_ + bytes_.size() < offset)
                 bytes_.insert(bytes_.end(), last_line_.begin(), last_line_.end());
-            repeat_mark_.reset();
+            repeat_mark_ = 0;
         } else if (offset != expected) {
             throw line.error(column, "offset " + hex_number(offset) + " where the bytes above end at " +
                                          hex_number(expected));
@@ -324,10 +326,14 @@ private:
     }
 
     Layout layout_;
-    std::optional<std::uint64_t> base_;
+    // Plain values rather than optionals: g++ at -O3 takes an optional's
+    // guarded value for uninitialised here.
+    bool have_base_ = false;
+    std::uint64_t base_ = 0;
     std::vector<unsigned char> bytes_;
     std::vector<unsigned char> last_line_;
-    std::optional<std::size_t> repeat_mark_; // the line of a "*" not yet closed
+    std::size_t repeat_mark_ = 0; // the line of a "*" not yet closed; lines count from 1
+
 };
 
 } // namespace

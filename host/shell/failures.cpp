@@ -23,7 +23,10 @@ constexpr std::size_t name_column = 14;
 
 std::string shown_name(const Failure &f)
 {
-    return std::string(f.name) + (f.takes_opcode ? "[=N]" : "");
+    std::string name = f.name;
+    if (f.takes_opcode)
+        name += "[=N]";
+    return name;
 }
 
 } // namespace
@@ -44,8 +47,11 @@ const Failure *failure_named(std::string_view name)
 std::string failure_names()
 {
     std::string names;
-    for (const Failure &f : rows)
-        names += (names.empty() ? "" : ", ") + shown_name(f);
+    for (const Failure &f : rows) {
+        if (!names.empty())
+            names += ", ";
+        names += shown_name(f);
+    }
     return names;
 }
 
@@ -55,9 +61,13 @@ std::string failure_help(std::size_t indent)
     for (const Failure &f : rows) {
         std::string name = shown_name(f);
         name.resize(std::max(name.size() + 1, name_column), ' ');
-        help += std::string(indent, ' ') + name;
-        for (const char *c = f.help; *c != '\0'; ++c)
-            help += *c == '\n' ? "\n" + std::string(indent + name_column, ' ') : std::string(1, *c);
+        help.append(indent, ' ');
+        help += name;
+        for (const char *c = f.help; *c != '\0'; ++c) {
+            help += *c;
+            if (*c == '\n')
+                help.append(indent + name_column, ' ');
+        }
         help += '\n';
     }
     return help;
