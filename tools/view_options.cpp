@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data_types.h"
+#include "option_reader.h"
 #include "record_json.h"
 
 namespace exlog::view {
@@ -48,7 +49,6 @@ template <class Read> auto value_as(std::string_view option, std::string_view te
 ViewOptions parse_options(int argc, const char *const argv[])
 {
     ViewOptions options;
-    bool only_files = false;
     // An option that sets one value is given once: a second would silently
     // replace the first.
     std::set<std::string_view> given;
@@ -56,64 +56,53 @@ ViewOptions parse_options(int argc, const char *const argv[])
         if (!given.insert(what).second)
             throw UsageError("the " + std::string(what) + " is given twice (" + names + ")");
     };
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (only_files || arg == "-" || !arg.starts_with("-")) {
-            options.files.emplace_back(arg);
-            continue;
+    try {
+        bool only_files = false; // after "--"
+        for (host::OptionReader option(argc, argv); option.next();) {
+            if (only_files || option.argument() == "-" || !option.argument().starts_with("-")) {
+                options.files.emplace_back(option.argument());
+                continue;
+            }
+            const std::string_view arg = option.name();
+            if (arg == "--") {
+                only_files = true;
+            } else if (arg == "--help" || arg == "-h") {
+                option.no_value();
+                options.help = true;
+            } else if (arg == "--type" || arg == "-t") {
+                once("data type", "-t, --type");
+                options.data_type = value_as(arg, option.value(), data_type_from_json, "log, report or a number");
+            } else if (arg == "--stamp" || arg == "-s") {
+                once("stamp", "-s, --stamp");
+                options.stamp_sec = value_as(arg, option.value(), codec::json_seconds,
+                                             "seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
+            } else if (arg == "--usec") {
+                once("stamp's microsecond count", "--usec");
+                options.stamp_usec = value_as(arg, option.value(), codec::json_integer<std::int32_t>, "a number");
+            } else if (arg == "--input" || arg == "-f") {
+                once("input format", "-f, --input");
+                options.format = format_named(option.value());
+            } else if (arg == "--tz") {
+                once("time zone", "--tz, --utc");
+                options.time_zone = std::string(option.value());
+                if (options.time_zone->empty())
+                    throw UsageError("--tz needs the name of a time zone");
+            } else if (arg == "--utc") {
+                option.no_value();
+                once("time zone", "--tz, --utc");
+                options.time_zone = "UTC0";
+            } else if (arg == "--json") {
+                option.no_value();
+                options.json = true;
+            } else if (arg == "--plugin") {
+                once("plug-in", "--plugin");
+                options.plugin = option.value();
+            } else {
+                throw UsageError("unknown option '" + std::string(option.argument()) + "'");
+            }
         }
-        std::optional<std::string_view> inline_value;
-        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
-            inline_value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-        }
-        const auto value = [&]() -> std::string_view {
-            if (inline_value)
-                return *inline_value;
-            if (i + 1 >= argc)
-                throw UsageError("option '" + std::string(arg) + "' needs a value");
-            return argv[++i];
-        };
-        const auto no_value = [&] {
-            if (inline_value)
-                throw UsageError("option '" + std::string(arg) + "' takes no value");
-        };
-        if (arg == "--") {
-            only_files = true;
-        } else if (arg == "--help" || arg == "-h") {
-            no_value();
-            options.help = true;
-        } else if (arg == "--type" || arg == "-t") {
-            once("data type", "-t, --type");
-            options.data_type = value_as(arg, value(), data_type_from_json, "log, report or a number");
-        } else if (arg == "--stamp" || arg == "-s") {
-            once("stamp", "-s, --stamp");
-            options.stamp_sec = value_as(arg, value(), codec::json_seconds,
-                                         "seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
-        } else if (arg == "--usec") {
-            once("stamp's microsecond count", "--usec");
-            options.stamp_usec = value_as(arg, value(), codec::json_integer<std::int32_t>, "a number");
-        } else if (arg == "--input" || arg == "-f") {
-            once("input format", "-f, --input");
-            options.format = format_named(value());
-        } else if (arg == "--tz") {
-            once("time zone", "--tz, --utc");
-            options.time_zone = std::string(value());
-            if (options.time_zone->empty())
-                throw UsageError("--tz needs the name of a time zone");
-        } else if (arg == "--utc") {
-            no_value();
-            once("time zone", "--tz, --utc");
-            options.time_zone = "UTC0";
-        } else if (arg == "--json") {
-            no_value();
-            options.json = true;
-        } else if (arg == "--plugin") {
-            once("plug-in", "--plugin");
-            options.plugin = value();
-        } else {
-            throw UsageError("unknown option '" + std::string(argv[i]) + "'");
-        }
+    } catch (const host::OptionError &e) {
+        throw UsageError(e.what());
     }
     if (options.stamp_usec && !options.stamp_sec)
         throw UsageError("--usec goes with --stamp");

@@ -6,6 +6,7 @@
 
 #include "json_text.h"
 #include "log_files.h"
+#include "option_reader.h"
 
 namespace exlog::shell {
 
@@ -52,46 +53,38 @@ std::chrono::milliseconds receive_wait(std::string_view text)
 ShellOptions parse_options(int argc, const char *const argv[])
 {
     ShellOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::optional<std::string_view> inline_value;
-        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
-            inline_value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
+    try {
+        for (host::OptionReader option(argc, argv); option.next();) {
+            const std::string_view arg = option.name();
+            // An empty name would fall back to the default without a word.
+            const auto file = [&]() -> std::string {
+                const std::string_view name = option.value();
+                if (name.empty())
+                    throw UsageError("option '" + std::string(arg) + "' needs a file");
+                return std::string(name);
+            };
+            if (arg == "--help" || arg == "-h") {
+                options.help = true;
+            } else if (arg == "--plugin") {
+                options.plugin = file();
+            } else if (arg == "--log") {
+                options.json_log = file();
+            } else if (arg == "--raw-log") {
+                options.raw_log = file();
+            } else if (arg == "--fail") {
+                set_failure(options, option.value());
+            } else if (arg == "--tz") {
+                options.time_zone = std::string(option.value());
+                if (options.time_zone->empty())
+                    throw UsageError("--tz needs the name of a time zone");
+            } else if (arg == "--recv-wait") {
+                options.receive_wait = receive_wait(option.value());
+            } else {
+                throw UsageError("unknown option '" + std::string(option.argument()) + "'");
+            }
         }
-        const auto value = [&]() -> std::string_view {
-            if (inline_value)
-                return *inline_value;
-            if (i + 1 >= argc)
-                throw UsageError("option '" + std::string(arg) + "' needs a value");
-            return argv[++i];
-        };
-        // An empty name would fall back to the default without a word.
-        const auto file = [&]() -> std::string {
-            const std::string_view name = value();
-            if (name.empty())
-                throw UsageError("option '" + std::string(arg) + "' needs a file");
-            return std::string(name);
-        };
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--plugin") {
-            options.plugin = file();
-        } else if (arg == "--log") {
-            options.json_log = file();
-        } else if (arg == "--raw-log") {
-            options.raw_log = file();
-        } else if (arg == "--fail") {
-            set_failure(options, value());
-        } else if (arg == "--tz") {
-            options.time_zone = std::string(value());
-            if (options.time_zone->empty())
-                throw UsageError("--tz needs the name of a time zone");
-        } else if (arg == "--recv-wait") {
-            options.receive_wait = receive_wait(value());
-        } else {
-            throw UsageError("unknown option '" + std::string(argv[i]) + "'");
-        }
+    } catch (const host::OptionError &e) {
+        throw UsageError(e.what());
     }
     if (!options.json_log.empty() && !options.raw_log.empty())
         throw UsageError("--log and --raw-log exclude each other");
