@@ -27,8 +27,6 @@ struct TextField {
 struct BitMapField {
     std::size_t offset;
     std::size_t words;
-    constexpr std::size_t bits() const { return words * 64; }
-    constexpr std::size_t size() const { return words * 8; }
 };
 
 template <class T> constexpr T read(const unsigned char *record, BeField<T> field)
