@@ -136,10 +136,13 @@ A FILE holds one of:
                         record     the fields by name, as the shell stand-in's
                                    logs give them (log and report), or a text
                                    of hex in any of the forms above
-The format is told from the content unless --input names it: a file with
-control bytes other than blanks and line breaks is binary (records have
-them), whatever its first byte; other text that starts with { or [ is JSON;
-printable ASCII is hex text; anything else is binary.
+The format is told from the content unless --input names it. A file is text
+when it is UTF-8 with no NUL byte, and at most one byte in 16 is a control
+byte other than a blank or line break; a byte-order mark before it is
+skipped. Text that starts with { or [ is JSON; other text is hex text, whose
+messages name a stray byte in it (a terminal's escape code) by its line and
+column. Anything else is binary: a record holds zeros, so it is binary
+whatever its first byte.
 
 Options:
   -t, --type TYPE     the data type of a binary or hex record: log (1027),
