@@ -154,10 +154,13 @@ Options:
   -f, --input FORMAT  auto (the default), binary, hex or json
       --tz ZONE       show times in ZONE, a TZ value: a zone name such as
                       Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
-                      an unknown zone is a usage error. Default: the
+                      an unknown zone, a path to anything but a zone file,
+                      and a rule with an offset that the C library does not
+                      apply as written (more than 24 hours, or minutes or
+                      seconds beyond 59) are usage errors. Default: the
                       machine's time zone, TZ where it is set; times show in
-                      UTC for a TZ that is empty or names no zone, and the
-                      listing's first line says so
+                      UTC for a TZ that is empty or names no such zone, and
+                      the listing's first line says so
       --utc           the same as --tz UTC0
       --json          instead of the plug-in's text, one JSON object per entry
                       and line, every field decoded: numbers as numbers, port
