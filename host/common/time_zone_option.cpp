@@ -182,7 +182,8 @@ std::optional<std::string> offsets_not_applied(const RuleOffsets &rule)
     if (!rule.has_summer_time)
         return std::nullopt;
     constexpr std::time_t year_2025 = 1735689600;
-    for (std::time_t t = year_2025; t < year_2025 + 365 * 86400; t += 3600) {
+    constexpr std::time_t year_2026 = 1767225600;
+    for (std::time_t t = year_2025; t < year_2026; t += 3600) {
         std::tm parts{};
         if (localtime_r(&t, &parts) != nullptr && parts.tm_isdst > 0)
             return -parts.tm_gmtoff == rule.summer.west
@@ -193,10 +194,10 @@ std::optional<std::string> offsets_not_applied(const RuleOffsets &rule)
     return std::nullopt;
 }
 
-// Why a zone is not used.
-struct ZoneProblem {
-    bool names_a_zone; // a rule whose offsets the C library does not apply as written
-    std::string why;
+// Whether a zone is used, and why not.
+struct ZoneCheck {
+    std::string why;           // empty where the zone is used
+    bool out_of_range = false; // a rule whose offsets the C library does not apply as written
 };
 
 // Sets TZ to the zone and calls tzset where the zone is a zone file or a
@@ -204,26 +205,25 @@ struct ZoneProblem {
 // TZ then left to the caller. The C library opens the file of every zone,
 // so one that names anything but a regular file (a FIFO, which would block
 // the open, or a device) is refused before TZ is set.
-std::optional<ZoneProblem> set_zone(const std::string &zone)
+ZoneCheck set_zone(const std::string &zone)
 {
     const std::string file = zone_file_of(zone);
     const FileKind kind = file_kind(file);
     if (kind == FileKind::not_a_file)
-        return ZoneProblem{false, quote(file) + " is not a regular file"};
+        return {quote(file) + " is not a regular file"};
     if (kind == FileKind::zone) {
         setenv("TZ", zone.c_str(), 1);
         tzset();
-        return std::nullopt;
+        return {};
     }
     const std::optional<RuleOffsets> rule = zone[0] == ':' ? std::nullopt : RuleReader(zone).read();
     if (!rule)
-        return ZoneProblem{false, "no zone file " + quote(file) +
-                                      ", and not a rule such as CET-1CEST,M3.5.0,M10.5.0/3 or UTC0"};
+        return {"no zone file " + quote(file) + ", and not a rule such as CET-1CEST,M3.5.0,M10.5.0/3 or UTC0"};
     setenv("TZ", zone.c_str(), 1);
     tzset();
     if (std::optional<std::string> why = offsets_not_applied(*rule))
-        return ZoneProblem{true, std::move(*why)};
-    return std::nullopt;
+        return {std::move(*why), true};
+    return {};
 }
 
 // Where TZ is empty or names no zone that the C library applies, the
@@ -237,15 +237,15 @@ std::string inherited_zone(const std::string &tz)
         tzset();
         return "UTC (TZ is empty)";
     }
-    const std::optional<ZoneProblem> problem = set_zone(tz);
-    if (!problem)
+    const ZoneCheck check = set_zone(tz);
+    if (check.why.empty())
         return tz + " (from TZ)";
     setenv("TZ", "UTC0", 1);
     tzset();
     if (tz == "UTC" || tz == ":UTC")
         return "UTC (from TZ)";
     return "UTC (TZ " + quote(tz) +
-           (problem->names_a_zone ? " has an offset that the C library does not apply as written)"
+           (check.out_of_range ? " has an offset that the C library does not apply as written)"
                                   : " names no time zone)");
 }
 
@@ -268,8 +268,8 @@ std::string use_time_zone(const std::optional<std::string> &zone)
     if (zone) {
         if (zone->empty())
             throw TimeZoneError("--tz needs the name of a time zone");
-        if (const std::optional<ZoneProblem> problem = set_zone(*zone))
-            throw TimeZoneError("--tz: unknown time zone " + quote(*zone) + ": " + problem->why);
+        if (const ZoneCheck check = set_zone(*zone); !check.why.empty())
+            throw TimeZoneError("--tz: unknown time zone " + quote(*zone) + ": " + check.why);
         return *zone == "UTC0" ? "UTC" : *zone;
     }
     if (const char *tz = std::getenv("TZ"); tz != nullptr)
