@@ -207,8 +207,9 @@ Layout layout_of(const Line &line)
     if (is_xxd_offset(first))
         return Layout::xxd;
     if (const std::size_t colon = first.find(':'); colon != std::string_view::npos) {
+        const std::string_view offset = first.substr(0, colon);
         const std::string_view rest = first.substr(colon + 1);
-        if (all_hex(first.substr(0, colon)) && looks_like_offset(first.substr(0, colon), rest.substr(0, rest.find(':'))))
+        if (all_hex(offset) && looks_like_offset(offset, rest.substr(0, rest.find(':'))))
             throw line.error(begin, quote(first.substr(0, colon + 1)) +
                                         " may be an offset glued to data: xxd puts a space after the colon of an "
                                         "offset, so copy the dump as xxd prints it, or put spaces between the bytes "
@@ -239,9 +240,8 @@ void check_no_offset(const Line &line, std::size_t first_line)
         return;
     const std::size_t begin = line.skip_blanks(0);
     const std::string_view first = line.text.substr(begin, line.token_end(begin) - begin);
-    throw line.error(begin, quote(first) + (layout == Layout::xxd ? " is an offset as xxd prints it"
-                                                                        : " begins a line of hexdump -C") +
-                                ", but line " + std::to_string(first_line) +
+    const char *what = layout == Layout::xxd ? " is an offset as xxd prints it" : " begins a line of hexdump -C";
+    throw line.error(begin, quote(first) + what + ", but line " + std::to_string(first_line) +
                                 " has no offset column; every line must be in the form of the first");
 }
 
