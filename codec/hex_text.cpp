@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
+#include <limits>
+
+#include "quoted_text.h"
+#include "utf8_text.h"
 
 namespace exlog::codec {
 
@@ -41,15 +44,23 @@ bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string shown(char c)
+// A control byte other than a blank; a line feed ends a line.
+bool is_control(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F)
-        return std::string("'") + c + "'";
-    char text[16];
-    std::snprintf(text, sizeof text, "byte 0x%02x", unsigned{byte});
-    return text;
+    return (byte < 0x20 || byte == 0x7F) && c != '\n' && !is_blank(c);
 }
+
+// The character that starts at text[at], quoted: a whole UTF-8 character,
+// or the one byte there.
+std::string character_at(std::string_view text, std::size_t at)
+{
+    const std::size_t length = utf8_length(text, at);
+    return quote(text.substr(at, length == 0 ? 1 : length));
+}
+
+// The last offset that sixteen hex digits give.
+constexpr std::uint64_t last_offset = std::numeric_limits<std::uint64_t>::max();
 
 std::string hex_number(std::uint64_t value)
 {
@@ -62,9 +73,10 @@ struct Line {
     std::string_view text;
     std::size_t number;
 
+    // Columns count characters, as an editor shows them.
     HexTextError error(std::size_t pos, const std::string &problem) const
     {
-        return {number, pos + 1, problem};
+        return {number, column_of(text.substr(0, pos)), problem};
     }
     std::size_t skip_blanks(std::size_t pos) const
     {
@@ -99,7 +111,7 @@ std::vector<Line> split_lines(std::string_view text)
 // order of the host that printed them.
 HexTextError word_dump(const Line &line, std::size_t pos, std::string_view group)
 {
-    return line.error(pos, "bytes of two hex digits were expected after the offset, not " + std::string(group) +
+    return line.error(pos, "bytes of two hex digits were expected after the offset, not " + quote(group) +
                                "; a dump of words is in the byte order of the host that printed it, so copy the "
                                "output of hexdump -C or xxd instead");
 }
@@ -122,11 +134,11 @@ void read_groups(const Line &line, std::size_t begin, std::size_t end, std::vect
             ++group_end;
         const std::string_view group = t.substr(pos, group_end - pos);
         if (group_end < end && !is_blank(t[group_end]) && t[group_end] != ':')
-            throw line.error(group_end, shown(t[group_end]) + " is not a hex digit");
+            throw line.error(group_end, character_at(t, group_end) + " is not a hex digit");
         if (single_bytes && group.size() != 2)
             throw word_dump(line, pos, group);
         if (group.size() % 2 != 0)
-            throw line.error(pos, "the group " + std::string(group) + " has an odd number of hex digits");
+            throw line.error(pos, "the group " + quote(group) + " has an odd number of hex digits");
         for (std::size_t i = 0; i < group.size(); i += 2)
             out.push_back(static_cast<unsigned char>(hex_digit(group[i]) * 16 + hex_digit(group[i + 1])));
         pos = group_end;
@@ -176,10 +188,17 @@ bool is_hexdump_line(const Line &line)
     return true;
 }
 
-// The form of a line, from its first groups. A first group of six digits
-// or more, longer than the group after it, is how offset columns look: in
-// any form but the two above it is refused, as an offset taken for data, or
-// data for an offset, would give other bytes.
+// Groups of six digits or more followed by a shorter one, "00000010" then
+// "65", are how offset columns look.
+bool looks_like_offset(std::string_view first, std::string_view next)
+{
+    return first.size() >= 6 && first.size() > next.size();
+}
+
+// The form of a line, from its first groups. A first group that looks like
+// an offset is refused in any form but the two above, as an offset taken for
+// data, or data for an offset, would give other bytes: so is an offset
+// glued to its data ("00000010:6565"), where xxd puts a space.
 Layout layout_of(const Line &line)
 {
     const std::size_t begin = line.skip_blanks(0);
@@ -187,18 +206,27 @@ Layout layout_of(const Line &line)
     const std::string_view first = line.text.substr(begin, end - begin);
     if (is_xxd_offset(first))
         return Layout::xxd;
+    if (const std::size_t colon = first.find(':'); colon != std::string_view::npos) {
+        const std::string_view offset = first.substr(0, colon);
+        const std::string_view rest = first.substr(colon + 1);
+        if (all_hex(offset) && looks_like_offset(offset, rest.substr(0, rest.find(':'))))
+            throw line.error(begin, quote(first.substr(0, colon + 1)) +
+                                        " may be an offset glued to data: xxd puts a space after the colon of an "
+                                        "offset, so copy the dump as xxd prints it, or put spaces between the bytes "
+                                        "of data");
+    }
     if (!all_hex(first))
         return Layout::plain;
     if (line.text.find('|') != std::string_view::npos || is_hexdump_line(line))
         return Layout::hexdump;
     const std::size_t second_begin = line.skip_blanks(end);
     const std::size_t second_end = line.token_end(second_begin);
-    if (second_begin == second_end || first.size() < 6 || first.size() <= second_end - second_begin)
-        return Layout::plain;
     const std::string_view second = line.text.substr(second_begin, second_end - second_begin);
+    if (second.empty() || !looks_like_offset(first, second))
+        return Layout::plain;
     if (second.size() != 2)
         throw word_dump(line, second_begin, second);
-    throw line.error(begin, std::string(first) +
+    throw line.error(begin, quote(first) +
                                 " may be an offset or data: offsets are read where xxd (digits and a colon) or "
                                 "hexdump -C (eight digits and two spaces) print them, so copy the dump as one of "
                                 "them prints it, or put spaces between the bytes of data");
@@ -212,9 +240,8 @@ void check_no_offset(const Line &line, std::size_t first_line)
         return;
     const std::size_t begin = line.skip_blanks(0);
     const std::string_view first = line.text.substr(begin, line.token_end(begin) - begin);
-    throw line.error(begin, std::string(first) + (layout == Layout::xxd ? " is an offset as xxd prints it"
-                                                                        : " begins a line of hexdump -C") +
-                                ", but line " + std::to_string(first_line) +
+    const char *what = layout == Layout::xxd ? " is an offset as xxd prints it" : " begins a line of hexdump -C";
+    throw line.error(begin, quote(first) + what + ", but line " + std::to_string(first_line) +
                                 " has no offset column; every line must be in the form of the first");
 }
 
@@ -241,12 +268,16 @@ public:
             offset_text.remove_suffix(1);
         }
         if (!all_hex(offset_text) || offset_text.size() > 16)
-            throw line.error(begin, "an offset in hex digits was expected, not " + std::string(offset_text));
-        take_offset(line, begin, std::stoull(std::string(offset_text), nullptr, 16));
+            throw line.error(begin, "an offset in hex digits was expected, not " + quote(offset_text));
+        const std::uint64_t offset = std::stoull(std::string(offset_text), nullptr, 16);
+        take_offset(line, begin, offset);
 
         std::vector<unsigned char> line_bytes;
         const std::size_t text_start = bytes_end(line, end);
         read_groups(line, end, text_start, line_bytes, layout_ == Layout::hexdump);
+        if (!line_bytes.empty() && line_bytes.size() - 1 > last_offset - offset)
+            throw line.error(begin, "the bytes of the line run past offset " + hex_number(last_offset) +
+                                        ", the last that an offset of sixteen hex digits gives");
         check_text_column(line, text_start, line_bytes);
         if (!line_bytes.empty())
             last_line_ = line_bytes;
@@ -269,6 +300,10 @@ private:
             base_ = offset;
             have_base_ = true;
         }
+        // Offsets do not wrap round to 0.
+        if (bytes_.size() > last_offset - base_)
+            throw line.error(column, "offset " + hex_number(offset) + " follows a byte at offset " +
+                                         hex_number(last_offset) + ", the last that an offset can give");
         const std::uint64_t expected = base_ + bytes_.size();
         if (repeat_mark_ != 0) {
             const std::uint64_t repeat = last_line_.size();
@@ -338,9 +373,23 @@ private:
 
 } // namespace
 
+// A control byte is no part of any form: a terminal's escape code pasted
+// with the dump, or a file that is not text. It is named where it is,
+// before any other complaint that it would cause.
+void check_no_control_byte(const std::vector<Line> &lines)
+{
+    for (const Line &line : lines)
+        for (std::size_t pos = 0; pos < line.text.size(); ++pos)
+            if (is_control(line.text[pos]))
+                throw line.error(pos, character_at(line.text, pos) +
+                                          " is a control byte; hex text holds none but blanks and line breaks");
+}
+
 std::vector<unsigned char> parse_hex_text(std::string_view text)
 {
-    const std::vector<Line> lines = split_lines(text);
+    // An editor's byte-order mark is neither a byte nor a column.
+    const std::vector<Line> lines = split_lines(without_byte_order_mark(text));
+    check_no_control_byte(lines);
     std::size_t first = 0;
     while (first < lines.size() && lines[first].blank())
         ++first;

@@ -12,7 +12,9 @@
 namespace exlog::codec {
 
 // A hex text that cannot be read. what() starts with the place:
-// "line 3, column 12: ...", lines and columns counted from 1.
+// "line 3, column 12: ...", lines and columns counted from 1; columns count
+// characters (UTF-8), and a leading byte-order mark is not one. Text from
+// the input that the problem echoes is quoted (codec::quote).
 class HexTextError : public std::runtime_error {
 public:
     HexTextError(std::size_t line, std::size_t column, const std::string &problem);
@@ -42,10 +44,13 @@ inline constexpr std::size_t max_repeated_bytes = std::size_t{1} << 20;
 //    that repeat the one above, and the end offset alone.
 // With an offset column, every offset must follow from the bytes above it;
 // the first one may be anything, so a dump taken from the middle of a file
-// reads as well. A first group that looks like an offset column but is in
-// neither of those forms ("000000 40 03", "4003000500200300 02") is an
-// error, not guessed at: an offset read as data, or data as an offset,
-// would give other bytes. Throws HexTextError.
+// reads as well, and none goes past 0xffffffffffffffff (offsets do not wrap
+// round to 0). A first group that looks like an offset column but is in
+// neither of those forms ("000000 40 03", "4003000500200300 02", an offset
+// glued to data as in "00000000:00 01") is an error, not guessed at: an
+// offset read as data, or data as an offset, would give other bytes. A
+// UTF-8 byte-order mark at the start is skipped; a control byte other than
+// a blank or line break is an error in every form. Throws HexTextError.
 std::vector<unsigned char> parse_hex_text(std::string_view text);
 
 // The bytes in hexdump -C's layout, every line written out: sixteen bytes a

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "utf8_text.h"
+
 namespace exlog::codec {
 
 namespace {
@@ -9,26 +11,6 @@ namespace {
 bool is_continuation(unsigned char c)
 {
     return (c & 0xC0) == 0x80;
-}
-
-// The length of the UTF-8 character that starts at text[at], or 0 where
-// the bytes there are not one.
-std::size_t utf8_length(std::string_view text, std::size_t at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length == 0 || at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if (!is_continuation(static_cast<unsigned char>(text[at + i])))
-            return 0;
-    return length;
 }
 
 // The first quoted_characters characters of a text, each shown as it is

@@ -9,6 +9,7 @@
 
 #include "data_types.h"
 #include "hex_text.h"
+#include "input_format.h"
 #include "json_text.h"
 #include "record_decoder.h"
 #include "record_encoder.h"
@@ -50,30 +51,6 @@ std::string read_file(const std::string &file, const std::string &name)
     if (!f)
         throw InputError(name + ": cannot open: " + std::strerror(errno));
     return read_all(f.get(), name);
-}
-
-bool is_control_byte(unsigned char c)
-{
-    return (c < 0x20 || c == 0x7F) && c != '\n' && c != '\r' && c != '\t' && c != '\v' && c != '\f';
-}
-
-// Control bytes other than blanks and line breaks make a file binary before
-// its first byte is looked at: a record holds them (zeros, small codes) and
-// may well start with { or [. JSON may hold UTF-8 beyond ASCII; hex text
-// may not.
-InputFormat format_of(const std::string &content)
-{
-    bool ascii = true;
-    for (char c : content) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (is_control_byte(byte))
-            return InputFormat::binary;
-        ascii = ascii && byte < 0x80;
-    }
-    const std::size_t first = content.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && (content[first] == '{' || content[first] == '['))
-        return InputFormat::json;
-    return ascii ? InputFormat::hex : InputFormat::binary;
 }
 
 // The stamp that an entry without one gets: its record's own time, which

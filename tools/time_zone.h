@@ -8,9 +8,9 @@
 namespace exlog::view {
 
 // Sets TZ to the zone given, or keeps the machine's, and returns how the
-// listing names it. A zone that is neither a rule ("CET-1CEST", "UTC0") nor
-// a zone file that exists ("Europe/Paris") is a UsageError, where the C
-// library would fall back to UTC without a word.
+// listing names it. A zone that host::use_time_zone refuses (neither a zone
+// file that exists nor a rule that the C library applies as written) is a
+// UsageError.
 std::string use_time_zone(const std::optional<std::string> &zone);
 
 } // namespace exlog::view

@@ -136,10 +136,13 @@ A FILE holds one of:
                         record     the fields by name, as the shell stand-in's
                                    logs give them (log and report), or a text
                                    of hex in any of the forms above
-The format is told from the content unless --input names it: a file with
-control bytes other than blanks and line breaks is binary (records have
-them), whatever its first byte; other text that starts with { or [ is JSON;
-printable ASCII is hex text; anything else is binary.
+The format is told from the content unless --input names it. A file is text
+when it is UTF-8 with no NUL byte, and at most one byte in 16 is a control
+byte other than a blank or line break; a byte-order mark before it is
+skipped. Text that starts with { or [ is JSON; other text is hex text, whose
+messages name a stray byte in it (a terminal's escape code) by its line and
+column. Anything else is binary: a record holds zeros, so it is binary
+whatever its first byte.
 
 Options:
   -t, --type TYPE     the data type of a binary or hex record: log (1027),
@@ -151,10 +154,13 @@ Options:
   -f, --input FORMAT  auto (the default), binary, hex or json
       --tz ZONE       show times in ZONE, a TZ value: a zone name such as
                       Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
-                      an unknown zone is a usage error. Default: the
+                      an unknown zone, a path to anything but a zone file,
+                      and a rule with an offset that the C library does not
+                      apply as written (more than 24 hours, or minutes or
+                      seconds beyond 59) are usage errors. Default: the
                       machine's time zone, TZ where it is set; times show in
-                      UTC for a TZ that is empty or names no zone, and the
-                      listing's first line says so
+                      UTC for a TZ that is empty or names no such zone, and
+                      the listing's first line says so
       --utc           the same as --tz UTC0
       --json          instead of the plug-in's text, one JSON object per entry
                       and line, every field decoded: numbers as numbers, port

@@ -1,17 +1,25 @@
 # Runs the shell stand-in once and compares what it prints, byte for byte,
 # with the golden files, and its exit status with the one expected.
 #   PROGRAM, EMULATOR (|-separated, may be empty), ARGS (|-separated),
+#   RUN_ENV (VAR=value settings of its environment, |-separated), RUN_TIMEOUT
+#   (seconds after which the run is stopped, or empty),
 #   EXPECT_STDOUT, EXPECT_STDERR (a missing file stands for no output),
 #   EXPECT_STATUS, BUILD_DIR (shown as <build> in the output), OUT_DIR
 #   (where the output of a failing case is left).
 # With -DUPDATE=ON the golden files are written from the output instead.
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" args "${ARGS}")
+string(REPLACE "|" ";" run_env "${RUN_ENV}")
+set(timeout_args)
+if(RUN_TIMEOUT)
+  set(timeout_args TIMEOUT ${RUN_TIMEOUT})
+endif()
 execute_process(
-  COMMAND ${emulator} ${PROGRAM} ${args}
+  COMMAND ${CMAKE_COMMAND} -E env ${run_env} ${emulator} ${PROGRAM} ${args}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
-  RESULT_VARIABLE status)
+  RESULT_VARIABLE status
+  ${timeout_args})
 string(REPLACE "${BUILD_DIR}" "<build>" out "${out}")
 string(REPLACE "${BUILD_DIR}" "<build>" err "${err}")
 

@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                                             std::string(104, '0') + "\n7461696c21\n\n"},
         FormRow{"hexdump_c", hexdump_c},
         FormRow{"hexdump_c_crlf", with_crlf(hexdump_c)},
+        FormRow{"hexdump_c_after_byte_order_mark", "\xEF\xBB\xBF" + hexdump_c},
+        FormRow{"xxd_after_byte_order_mark", "\xEF\xBB\xBF" + xxd},
         FormRow{"hexdump_c_without_text_column",
                 "00000000  53 74 61 6d 70 00 01 02  7c 62 61 72 7c ff 7f 80\n"
                 "00000010  20 65 6e 64 00 00 00 00  00 00 00 00 00 00 00 00\n"
@@ -193,12 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, BadHex,
     testing::Values(
         BadRow{"not_a_digit", "de ad\nbe xy", 2, 4, "'x' is not a hex digit"},
-        BadRow{"control_byte", "de\x07", 1, 3, "byte 0x07 is not a hex digit"},
-        BadRow{"odd_group", "dead bee", 1, 6, "the group bee has an odd number of hex digits"},
+        BadRow{"control_byte", "de\x07", 1, 3, "'\\x07' is a control byte"},
+        BadRow{"odd_group", "dead bee", 1, 6, "the group 'bee' has an odd number of hex digits"},
         BadRow{"not_a_digit_inside_a_group", "de a0x1", 1, 6, "'x' is not a hex digit"},
         BadRow{"word_dump_of_hexdump", "0000000 7453 6d61 0070 0201\n0000008\n", 1, 9,
-               "not 7453; a dump of words is in the byte order of the host"},
-        BadRow{"word_dump_of_od", "000000 7453 6d61 0070 0201\n", 1, 8, "not 7453"},
+               "not '7453'; a dump of words is in the byte order of the host"},
+        BadRow{"word_dump_of_od", "000000 7453 6d61 0070 0201\n", 1, 8, "not '7453'"},
         BadRow{"swapped_words_of_xxd_e", "00000000: 6d617453 02010070 7261627c 807fff7c  Stamp...|bar|...\n", 1, 48,
                "the text column does not show the bytes before it (matS...prab|...|)"},
         BadRow{"text_column_not_matching",
@@ -211,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"xxd_line_without_colon", "00000000: 6162  ab\n00000002 6364  cd\n", 2, 1,
                "an offset and a colon were expected"},
         BadRow{"offset_not_hex", "00000000  61 62  |ab|\n0000x002  63  |c|\n", 2, 1,
-               "an offset in hex digits was expected, not 0000x002"},
+               "an offset in hex digits was expected, not '0000x002'"},
         BadRow{"repeat_before_any_bytes", "00000000:\n*\n", 2, 1, "no line of bytes comes before it"},
         BadRow{"repeat_not_closed", "00000000  61 62  |ab|\n*\n", 3, 1,
                "the '*' on line 2 is not followed by an offset"},
@@ -221,16 +223,47 @@ INSTANTIATE_TEST_SUITE_P(
                "the '*' on line 2 stands for 0xfffffffffffffffc bytes, more than the 0x100000 that the viewer "
                "reads"},
         BadRow{"long_first_group_of_data", "4003000500200300 02 04 02 03\n", 1, 1,
-               "4003000500200300 may be an offset or data"},
-        BadRow{"offset_column_of_od", "000000 40 03 00 05\n000004\n", 1, 1, "000000 may be an offset or data"},
+               "'4003000500200300' may be an offset or data"},
+        BadRow{"offset_column_of_od", "000000 40 03 00 05\n000004\n", 1, 1, "'000000' may be an offset or data"},
         BadRow{"offsets_of_hexdump_c_not_continued", "00000000  61 62\n00000010  63 64\n", 2, 1,
                "offset 0x10 where the bytes above end at 0x2"},
         BadRow{"xxd_line_in_plain_hex", "de ad\n\n  00000002: be ef\n", 3, 3,
-               "00000002: is an offset as xxd prints it, but line 1 has no offset column"},
+               "'00000002:' is an offset as xxd prints it, but line 1 has no offset column"},
         BadRow{"hexdump_c_line_in_plain_hex", "\nde ad be ef\n00000004  01 02  |..|\n", 3, 1,
-               "00000004 begins a line of hexdump -C, but line 2 has no offset column"},
+               "'00000004' begins a line of hexdump -C, but line 2 has no offset column"},
         BadRow{"offset_column_of_od_in_plain_hex", "de ad\n000002 be ef\n", 2, 1,
-               "000002 may be an offset or data"}),
+               "'000002' may be an offset or data"},
+        // Offsets end at sixteen digits of f: the next does not wrap round to 0.
+        BadRow{"xxd_offset_wraps_round", "ffffffffffffffff: 00  .\n0000000000000000: 01  .\n", 2, 1,
+               "offset 0x0 follows a byte at offset 0xffffffffffffffff"},
+        BadRow{"xxd_line_past_the_last_offset", "ffffffffffffffff: 0001  ..\n", 1, 1,
+               "the bytes of the line run past offset 0xffffffffffffffff"},
+        BadRow{"hexdump_c_end_offset_wraps_round",
+               "fffffffffffffff0  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f  |................|\n"
+               "0000000000000000\n",
+               2, 1, "offset 0x0 follows a byte at offset 0xffffffffffffffff"},
+        BadRow{"hexdump_c_repeat_wraps_round",
+               "fffffffffffffff0  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f  |................|\n*\n"
+               "0000000000000010\n",
+               3, 1, "offset 0x10 follows a byte at offset 0xffffffffffffffff"},
+        // xxd puts a space after the colon: an offset glued to data is
+        // neither xxd's nor plain hex.
+        BadRow{"offset_glued_to_data", "00000000:00 01\n", 1, 1, "'00000000:' may be an offset glued to data"},
+        BadRow{"offset_glued_to_data_in_plain_hex", "de ad\n  00000002:be ef\n", 2, 3,
+               "'00000002:' may be an offset glued to data"},
+        // Control bytes, as a terminal's escape codes bring them, are named
+        // where they are, in every form.
+        BadRow{"escape_code_in_hexdump_c", "00000000  61 62  |ab|\n00000002  \x1b[1m63\x1b[0m  |c|\n", 2, 11,
+               "'\\x1B' is a control byte; hex text holds none but blanks and line breaks"},
+        BadRow{"escape_code_in_text_column", "00000000  61  |\xc3\xa9\x1b|\n", 1, 17, "'\\x1B' is a control byte"},
+        BadRow{"nul_byte_in_plain_hex", std::string("de ad\0be", 8), 1, 6, "'\\x00' is a control byte"},
+        // Columns count characters; a byte-order mark is none.
+        BadRow{"after_byte_order_mark", "\xEF\xBB\xBF" "de xy", 1, 4, "'x' is not a hex digit"},
+        BadRow{"character_beyond_ascii", "de \xc3\xa9", 1, 4, "'\xc3\xa9' is not a hex digit"},
+        BadRow{"byte_not_utf8", "de \xff", 1, 4, "'\\xFF' is not a hex digit"},
+        // An echoed group is cut.
+        BadRow{"huge_odd_group", "de " + std::string(100001, 'a'), 1, 4,
+               "the group '" + std::string(40, 'a') + "...' (100001 bytes) has an odd number of hex digits"}),
     [](const testing::TestParamInfo<BadRow> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #   -DVIEWER=...        the program
 #   -DEMULATOR=...      the command that runs target programs, or empty
 #   -DARGS=...          its arguments, separated by ^^
+#   -DRUN_ENV=...       VAR=value settings of its environment, separated by ^^
 #   -DWORKING_DIR=...   where it runs (the inputs, so that messages name
 #                       files as the command line gives them)
 #   -DSTDIN=...         a file for its standard input, or empty
@@ -14,9 +15,12 @@
 #   -DOUT=... -DERR=... files of the output expected; ERR empty: nothing
 #   -DOUT_KIND=text|json
 #   -DACTUAL_DIR=...    where what it printed is kept for a look
+#   -DBUILD_DIR=...     shown as <build> in what it printed
+#   -DRUN_TIMEOUT=...   seconds after which the run is stopped, or empty
 
 string(REPLACE "^^" ";" args "${ARGS}")
 string(REPLACE "^^" ";" emulator "${EMULATOR}")
+string(REPLACE "^^" ";" run_env "${RUN_ENV}")
 set(stdin_args)
 if(STDIN)
   set(stdin_args INPUT_FILE ${STDIN})
@@ -26,13 +30,20 @@ set(stdout_args OUTPUT_VARIABLE out)
 if(STDOUT_FILE)
   set(stdout_args OUTPUT_FILE ${STDOUT_FILE})
 endif()
+set(timeout_args)
+if(RUN_TIMEOUT)
+  set(timeout_args TIMEOUT ${RUN_TIMEOUT})
+endif()
 execute_process(
-  COMMAND ${emulator} ${VIEWER} ${args}
+  COMMAND ${CMAKE_COMMAND} -E env ${run_env} ${emulator} ${VIEWER} ${args}
   WORKING_DIRECTORY ${WORKING_DIR}
   ${stdin_args}
   ${stdout_args}
   ERROR_VARIABLE err
-  RESULT_VARIABLE status)
+  RESULT_VARIABLE status
+  ${timeout_args})
+string(REPLACE "${BUILD_DIR}" "<build>" out "${out}")
+string(REPLACE "${BUILD_DIR}" "<build>" err "${err}")
 
 get_filename_component(name ${OUT} NAME_WE)
 file(MAKE_DIRECTORY ${ACTUAL_DIR})

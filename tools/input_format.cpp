@@ -1,0 +1,38 @@
+#include "input_format.h"
+
+#include "utf8_text.h"
+
+namespace exlog::view {
+
+namespace {
+
+bool is_control_byte(unsigned char c)
+{
+    return (c < 0x20 || c == 0x7F) && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r';
+}
+
+bool is_text(std::string_view content)
+{
+    std::size_t controls = 0;
+    for (const char c : content) {
+        if (c == '\0')
+            return false;
+        controls += is_control_byte(static_cast<unsigned char>(c)) ? 1 : 0;
+    }
+    return controls * control_byte_share <= content.size() && codec::is_utf8(content);
+}
+
+} // namespace
+
+InputFormat format_of(std::string_view content)
+{
+    const std::string_view text = codec::without_byte_order_mark(content);
+    if (!is_text(text))
+        return InputFormat::binary;
+    const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+    if (first != std::string_view::npos && (text[first] == '{' || text[first] == '['))
+        return InputFormat::json;
+    return InputFormat::hex;
+}
+
+} // namespace exlog::view

@@ -1,0 +1,27 @@
+// How the viewer tells the form of an input file from its content, where
+// --input does not name it.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "view_options.h"
+
+namespace exlog::view {
+
+// At most one byte in this many of a text is a control byte other than a
+// blank or line break: enough for a terminal's escape codes pasted with a
+// dump, far fewer than a record holds.
+inline constexpr std::size_t control_byte_share = 16;
+
+// The form of a file's content. Text is UTF-8 with no NUL byte, in which at
+// most one byte in control_byte_share is another control byte than tab,
+// line feed, vertical tab, form feed or carriage return; a UTF-8 byte-order
+// mark before it is skipped. Text whose first character other than a blank
+// or line break is { or [ is JSON, other text is hex text (whose reader
+// names any byte that does not belong in it); anything else is binary. A
+// record holds zeros and small codes, so it is binary even where its first
+// byte is { or [.
+InputFormat format_of(std::string_view content);
+
+} // namespace exlog::view
