@@ -99,15 +99,17 @@ std::string with_last_read_quoted(std::string words, std::string_view text, std:
     if (from == std::string::npos)
         return words;
     const std::size_t start = from + lead.size();
-    // The parser may name what it expected after it; the token itself may
-    // hold those words too, but comes before them.
-    std::size_t stop = words.rfind("'; expected ");
-    if (stop == std::string::npos || stop < start)
-        stop = words.size() - 1;
-    const std::string_view shown = std::string_view(words).substr(start, stop - start);
-    const std::optional<std::string_view> bytes = bytes_read(shown, text, end);
-    const std::string quoted = quote(bytes ? *bytes : shown);
-    return words.substr(0, from + lead.size() - 1) + quoted + words.substr(stop + 1);
+    const std::string before = words.substr(0, start - 1);
+    // The quote ends the words, or the parser names what it expected after
+    // it. The token may hold the same words: where it ends is the place
+    // whose bytes match the text's.
+    for (const std::size_t stop : {words.size() - 1, words.rfind("'; expected ")}) {
+        if (stop == std::string::npos || stop < start || words[stop] != '\'')
+            continue;
+        if (const auto bytes = bytes_read(std::string_view(words).substr(start, stop - start), text, end))
+            return before + quote(*bytes) + words.substr(stop + 1);
+    }
+    return before + quote(std::string_view(words).substr(start));
 }
 
 // The parser has just read a whole token ending before `end` (a number also

@@ -381,6 +381,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLog{"[\"<U+000A>\n\"]", "1:11: malformed JSON: syntax error while parsing value - invalid string: "
                                  "control character U+000A (LF) must be escaped to \\u000A or \\n; last read: "
                                  "'\"<U+000A>\\x0A'"},
+        // ... and so are the words that the parser puts after them.
+        BadLog{"[\"a'; expected ']'\xFF\"]", "1:19: malformed JSON: syntax error while parsing value - invalid "
+                                           "string: ill-formed UTF-8 byte; last read: '\"a'; expected ']'\\xFF'"},
         BadLog{"[1, 2 x]", "1:7: malformed JSON: syntax error while parsing array - invalid literal; last read: "
                            "'2 x'; expected ']'"}));
 
