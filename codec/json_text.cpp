@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <iterator>
+#include <optional>
 #include <set>
+
+#include "quoted_text.h"
 
 namespace exlog::codec {
 
 namespace {
 
 using nlohmann::json;
+
+// Which the parser skips at the start of a text; it is not a column.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // Walks the text for the parser and counts the bytes it has taken, so that
 // the parser's callback knows how far the text has been read.
@@ -48,6 +55,61 @@ private:
 bool is_number_char(char c)
 {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The number that begins at text[start], as it is written.
+std::string_view number_at(std::string_view text, std::size_t start)
+{
+    std::size_t end = start;
+    while (end < text.size() && is_number_char(text[end]))
+        ++end;
+    return text.substr(start, end - start);
+}
+
+// The parser's words quote what it read of the token at fault, ending at
+// `end` in the text, with each control byte written as <U+00XX>; that may
+// be all the file after a number or a text. The bytes themselves, found
+// back from `end`, or nothing where they do not match.
+std::optional<std::string_view> bytes_read(std::string_view shown, std::string_view text, std::size_t end)
+{
+    std::size_t at = shown.size();
+    std::size_t start = end;
+    while (at > 0) {
+        if (start == 0)
+            return std::nullopt;
+        const auto byte = static_cast<unsigned char>(text[start - 1]);
+        char escaped[16] = {static_cast<char>(byte), '\0'};
+        if (byte <= 0x1F)
+            std::snprintf(escaped, sizeof escaped, "<U+%.4X>", unsigned{byte});
+        const std::string_view written(escaped);
+        if (at < written.size() || shown.substr(at - written.size(), written.size()) != written)
+            return std::nullopt;
+        at -= written.size();
+        --start;
+    }
+    return text.substr(start, end - start);
+}
+
+// The parser's words with what it last read quoted as messages quote
+// input text: cut after a few characters, with the length of it all.
+std::string with_last_read_quoted(std::string words, std::string_view text, std::size_t end)
+{
+    static constexpr std::string_view lead = "; last read: '";
+    const std::size_t from = words.find(lead);
+    if (from == std::string::npos)
+        return words;
+    const std::size_t start = from + lead.size();
+    const std::string before = words.substr(0, start - 1);
+    // The quote ends the words, or the parser names what it expected after
+    // it. The token may hold the same words: where it ends is the place
+    // whose bytes match the text's.
+    for (const std::size_t stop : {words.size() - 1, words.rfind("'; expected ")}) {
+        if (stop == std::string::npos || stop < start || words[stop] != '\'')
+            continue;
+        if (const auto bytes = bytes_read(std::string_view(words).substr(start, stop - start), text, end))
+            return before + quote(*bytes) + words.substr(stop + 1);
+    }
+    return before + quote(std::string_view(words).substr(start));
 }
 
 // The parser has just read a whole token ending before `end` (a number also
@@ -144,8 +206,7 @@ JsonText JsonText::parse(std::string_view text)
             std::string name = parsed.get<std::string>();
             const std::size_t start = token_start(text, taken, parsed);
             if (!top.names.insert(name).second)
-                throw JsonInputError(result.position_of_offset(start),
-                                     "member \"" + name + "\" is given twice");
+                throw JsonInputError(result.position_of_offset(start), "member " + quote(name) + " is given twice");
             nodes.push_back(Node{start, 0}); // a member is placed at its name
             top.member = nodes.size() - 1;
             Container &object = containers[top.container];
@@ -168,28 +229,40 @@ JsonText JsonText::parse(std::string_view text)
         return true;
     };
 
+    // The parser takes a NUL byte for the end of the text: it would
+    // silently drop all that follows. Whatever the parser makes of the text
+    // up to the first NUL, the NUL is the fault, unless one comes before it.
+    const std::size_t nul = text.find('\0');
+    const auto nul_error = [&] {
+        return JsonInputError(result.position_of_offset(nul),
+                              "malformed JSON: a NUL byte, which JSON text cannot hold");
+    };
     const char *begin = text.data();
     try {
         result.value_ = json::parse(CountingIterator(begin, &taken),
                                     CountingIterator(begin + text.size(), nullptr), callback);
     } catch (const json::parse_error &e) {
+        const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+        if (offset >= nul)
+            throw nul_error();
         // Keep the parser's words and give the place in our own form.
         std::string words = e.what();
         const std::size_t column = words.find("column ");
         const std::size_t colon = words.find(": ", column == std::string::npos ? 0 : column);
         if (colon != std::string::npos)
             words.erase(0, colon + 2);
-        const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        throw JsonInputError(result.position_of_offset(offset), "malformed JSON: " + words);
-    } catch (const json::out_of_range &e) {
+        throw JsonInputError(result.position_of_offset(offset),
+                             "malformed JSON: " + with_last_read_quoted(words, text, std::min(e.byte, text.size())));
+    } catch (const json::out_of_range &) {
         // A number beyond the range of a double, which the parser has just
-        // read: placed at its first digit, in the parser's words.
-        std::string words = e.what();
-        const std::size_t bracket = words.find("] ");
-        if (bracket != std::string::npos)
-            words.erase(0, bracket + 2);
-        throw JsonInputError(result.position_of_offset(token_start(text, taken, json(0))), "malformed JSON: " + words);
+        // read: placed at its first digit.
+        const std::size_t start = token_start(text, taken, json(0));
+        throw JsonInputError(result.position_of_offset(start),
+                             "malformed JSON: the number " + shown_cut(number_at(text, start), "characters") +
+                                 " is beyond the range of a double");
     }
+    if (nul != std::string_view::npos)
+        throw nul_error();
     return result;
 }
 
@@ -237,17 +310,17 @@ std::string JsonText::number_text(const nlohmann::json::json_pointer &pointer) c
     const auto found = std::lower_bound(float_tokens_.begin(), float_tokens_.end(), std::make_pair(node, std::size_t{0}));
     if (!exact || found == float_tokens_.end() || found->first != node)
         return {};
-    std::size_t end = found->second;
-    while (end < text_.size() && is_number_char(text_[end]))
-        ++end;
-    return text_.substr(found->second, end - found->second);
+    return std::string(number_at(text_, found->second));
 }
 
 TextPosition JsonText::position_of_offset(std::size_t offset) const
 {
     const auto after = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset);
     const std::size_t line = static_cast<std::size_t>(after - line_starts_.begin());
-    return TextPosition{line, offset - line_starts_[line - 1] + 1};
+    std::size_t start = line_starts_[line - 1];
+    if (line == 1 && text_.starts_with(byte_order_mark))
+        start = std::min(offset, byte_order_mark.size());
+    return TextPosition{line, column_of(std::string_view(text_).substr(start, offset - start))};
 }
 
 } // namespace exlog::codec

@@ -14,7 +14,8 @@
 namespace exlog::codec {
 
 // Line and column of a byte in a text, both counted from 1; the column
-// counts bytes.
+// counts characters (codec::column_of), and a byte-order mark that starts
+// the text is not one.
 struct TextPosition {
     std::size_t line = 1;
     std::size_t column = 1;
@@ -34,8 +35,9 @@ public:
     // objects that hold arrays, an entry file one level more.
     static constexpr std::size_t max_depth = 8;
 
-    // Throws JsonInputError for text that is not JSON, for an object that
-    // names one member twice, and for nesting deeper than max_depth.
+    // Throws JsonInputError for text that is not JSON (a NUL byte anywhere
+    // among it), for an object that names one member twice, and for nesting
+    // deeper than max_depth. A leading UTF-8 byte-order mark is skipped.
     static JsonText parse(std::string_view text);
 
     const nlohmann::json &value() const { return value_; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "quoted_text.h"
 #include "utc_text.h"
 
 namespace exlog::codec {
@@ -26,7 +27,7 @@ std::string kind_of(const json &value)
     if (value.is_number())
         return "the number " + value.dump();
     if (value.is_string())
-        return "the text " + value.dump();
+        return "the text " + quote(value.get_ref<const std::string &>());
     const std::string type = value.type_name();
     return (type[0] == 'a' || type[0] == 'o' ? "an " : "a ") + type;
 }
@@ -38,10 +39,16 @@ std::string kind_of(const json &value)
                           value != nullptr && value->is_number_float() ? value->dump() : std::string());
 }
 
+// How a message shows a number as it is written: cut after a few characters.
+std::string cut_number(std::string_view written)
+{
+    return shown_cut(written, "characters");
+}
+
 // A number as messages name it: a text holding one as it is written.
 std::string shown_text(const json &value)
 {
-    return value.is_string() ? value.get<std::string>() : value.dump();
+    return value.is_string() ? cut_number(value.get_ref<const std::string &>()) : value.dump();
 }
 
 // An integer of any sign and width: its magnitude and whether it is
@@ -68,7 +75,7 @@ Integer integer_of_text(const std::string &text)
     const char *end = digits.data() + digits.size();
     const auto [stop, error] = std::from_chars(digits.data(), end, n.magnitude, base);
     if (digits.empty() || stop != end || error == std::errc::invalid_argument)
-        fail("expected an integer, got the text " + json(text).dump());
+        fail("expected an integer, got the text " + quote(text));
     n.beyond_64_bits = error == std::errc::result_out_of_range;
     return n;
 }
@@ -138,6 +145,10 @@ template <auto M, std::size_t Size> void text_member(typename MemberOf<M>::Field
     if (!value.is_string())
         fail("expected a text, got " + kind_of(value), &value);
     const std::string &text = value.get_ref<const std::string &>();
+    // The field is a C string: the plug-in would take its first NUL for its end.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        fail("a NUL (\\u0000) at byte " + std::to_string(nul + 1) +
+             " would cut the text short: the field is a C string");
     if (text.size() > Size)
         fail(std::to_string(text.size()) + " bytes do not fit in the field's " + std::to_string(Size));
     fields.*M = text;
@@ -241,8 +252,7 @@ Fields read_record(const json &record, const Member<Fields> (&members)[N], Field
             std::string known;
             for (const Member<Fields> &m : members)
                 known += std::string(known.empty() ? "" : ", ") + m.name;
-            throw RecordJsonError(Pointer{} / name,
-                                  "unknown field \"" + name + "\" (the fields are " + known + ")");
+            throw RecordJsonError(Pointer{} / name, "unknown field " + quote(name) + " (the fields are " + known + ")");
         }
         try {
             member->read(fields, value);
@@ -257,17 +267,13 @@ Fields read_record(const json &record, const Member<Fields> (&members)[N], Field
 
 std::string member_name(const Pointer &pointer)
 {
+    std::vector<std::string> tokens;
+    for (Pointer p = pointer; !p.empty(); p = p.parent_pointer())
+        tokens.push_back(p.back());
     std::string name;
-    std::string path = pointer.to_string();
-    std::size_t start = 1;
-    while (start <= path.size() && !path.empty()) {
-        const std::size_t end = path.find('/', start);
-        const std::string token = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const bool index = !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
-        name += index ? "[" + token + "]" : (name.empty() ? "" : ".") + token;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
+    for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+        const bool index = !token->empty() && token->find_first_not_of("0123456789") == std::string::npos;
+        name += index ? "[" + *token + "]" : (name.empty() ? "" : ".") + shown_cut(*token);
     }
     return name;
 }
@@ -283,13 +289,19 @@ RecordJsonError RecordJsonError::inside(const nlohmann::json::json_pointer &pare
     return RecordJsonError(parent / pointer, what(), shown_number);
 }
 
-std::string RecordJsonError::message_as_written(const std::string &written) const
+JsonInputError RecordJsonError::placed(const JsonText &doc, const nlohmann::json::json_pointer &base,
+                                       const std::string &context) const
 {
+    const Pointer at = base / pointer;
     std::string message = what();
-    const std::size_t at = shown_number.empty() || written.empty() ? std::string::npos : message.find(shown_number);
-    if (at != std::string::npos)
-        message.replace(at, shown_number.size(), written);
-    return message;
+    const std::string written = doc.number_text(at);
+    const std::size_t found = shown_number.empty() || written.empty() ? std::string::npos : message.find(shown_number);
+    if (found != std::string::npos)
+        message.replace(found, shown_number.size(), cut_number(written));
+    std::string where = context;
+    if (const std::string name = member_name(pointer); !name.empty())
+        where += (where.empty() ? "" : ", ") + name;
+    return JsonInputError(doc.position(at), where.empty() ? message : where + ": " + message);
 }
 
 std::int64_t json_integer(const nlohmann::json &value, std::int64_t min, std::int64_t max)
@@ -340,21 +352,17 @@ std::vector<LogRecordFields> log_slots_from_json_text(std::string_view text)
 {
     const JsonText doc = JsonText::parse(text);
     const json &slots = doc.value();
-    if (!slots.is_array()) {
-        const RecordJsonError e(Pointer{}, "expected an array of log slots, got " + kind_of(slots),
-                                slots.is_number_float() ? slots.dump() : std::string());
-        throw JsonInputError(doc.position(Pointer{}), e.message_as_written(doc.number_text(Pointer{})));
-    }
+    if (!slots.is_array())
+        throw RecordJsonError(Pointer{}, "expected an array of log slots, got " + kind_of(slots),
+                              slots.is_number_float() ? slots.dump() : std::string())
+            .placed(doc, Pointer{}, "");
     std::vector<LogRecordFields> records;
     records.reserve(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
         try {
             records.push_back(log_record_from_json(slots[i]));
         } catch (const RecordJsonError &e) {
-            const std::string name = member_name(e.pointer);
-            const Pointer at = Pointer{} / i / e.pointer;
-            throw JsonInputError(doc.position(at), "slot " + std::to_string(i) + (name.empty() ? "" : ", " + name) +
-                                                       ": " + e.message_as_written(doc.number_text(at)));
+            throw e.placed(doc, Pointer{} / i, "slot " + std::to_string(i));
         }
     }
     return records;

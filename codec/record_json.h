@@ -9,7 +9,8 @@
 // 2147483647. Times (time_sec) take seconds since 1970 or ISO-8601 UTC text
 // "YYYY-MM-DDTHH:MM:SSZ" from 1901-12-13T20:45:52Z to 2038-01-19T03:14:07Z.
 // Port maps take an array of port numbers, or an integer for the raw bits.
-// A description is a string of at most its field's size in bytes. Members
+// A description is a string of at most its field's size in bytes, without
+// a NUL. Members
 // left out are 0 (in_use: 1); a member the layout does not have is an error.
 #pragma once
 
@@ -40,9 +41,11 @@ public:
 
     // The same error about a value inside `parent`.
     RecordJsonError inside(const nlohmann::json::json_pointer &parent) const;
-    // The message with its number as the text writes it
-    // (JsonText::number_text), where that is known.
-    std::string message_as_written(const std::string &written) const;
+    // The error placed in doc, where base / pointer names the value:
+    // "LINE:COLUMN: CONTEXT, record.dev_id: MESSAGE", with its number as
+    // the text writes it (JsonText::number_text), cut as messages cut one.
+    JsonInputError placed(const JsonText &doc, const nlohmann::json::json_pointer &base,
+                          const std::string &context) const;
 };
 
 // One exception_log_record. Members: syserr_code, dev_id, errtype,
@@ -63,7 +66,7 @@ ReportFields report_from_json(const nlohmann::json &record);
 std::vector<LogRecordFields> log_slots_from_json_text(std::string_view text);
 
 // How a message names the value at a pointer: "/record/port_bit_map/2" as
-// record.port_bit_map[2].
+// record.port_bit_map[2]; a long name is cut (codec::shown_cut).
 std::string member_name(const nlohmann::json::json_pointer &pointer);
 
 // The value readers behind the record members, for other JSON inputs (the

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "quoted_text.h"
+
 namespace exlog::codec {
 
 namespace {
@@ -48,7 +50,7 @@ std::int32_t seconds_from_utc_text(std::string_view text)
     const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                               std::chrono::day{static_cast<unsigned>(day)}};
     if (!shaped || !date.ok() || hour > 23 || minute > 59 || second > 59)
-        throw UtcTextError("\"" + std::string(text) + "\" is not a UTC time of the form YYYY-MM-DDTHH:MM:SSZ");
+        throw UtcTextError(quote(text) + " is not a UTC time of the form YYYY-MM-DDTHH:MM:SSZ");
     const std::int64_t seconds = std::int64_t{sys_days{date}.time_since_epoch().count()} * 86400 +
                                  std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
     if (seconds < std::numeric_limits<std::int32_t>::min() || seconds > std::numeric_limits<std::int32_t>::max())

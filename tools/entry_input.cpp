@@ -11,6 +11,7 @@
 #include "hex_text.h"
 #include "input_format.h"
 #include "json_text.h"
+#include "quoted_text.h"
 #include "record_decoder.h"
 #include "record_encoder.h"
 #include "record_json.h"
@@ -86,11 +87,9 @@ Entry entry_of_bytes(const std::string &name, const ViewOptions &options, std::v
     return make_entry(name, 1, name, *options.data_type, stamp, std::move(bytes));
 }
 
-// A failure inside one entry of a JSON file, placed at the value it is about.
-struct EntryFailure {
-    Pointer at; // inside the entry
-    std::string message;
-};
+// A failure inside one entry of a JSON file is a codec::RecordJsonError
+// whose pointer names the value it is about, inside the entry.
+using EntryFailure = codec::RecordJsonError;
 
 constexpr const char *entry_members = "data_type, stamp, record";
 
@@ -109,7 +108,7 @@ template <class Read> auto read_at(const Pointer &at, const json &value, Read re
     try {
         return read(value);
     } catch (const codec::RecordJsonError &e) {
-        throw EntryFailure{at / e.pointer, e.what()};
+        throw e.inside(at);
     } catch (const std::length_error &e) {
         throw EntryFailure{at, e.what()};
     }
@@ -129,7 +128,7 @@ entry_stamp_t stamp_of(const json &stamp)
         } else if (name == "usec") {
             when.usec = read_at(at / name, value, codec::json_integer<std::int32_t>);
         } else {
-            throw EntryFailure{at / name, "unknown member \"" + name + "\" (the members are sec, usec)"};
+            throw EntryFailure{at / name, "unknown member " + codec::quote(name) + " (the members are sec, usec)"};
         }
     }
     if (!has_sec)
@@ -170,8 +169,8 @@ Entry entry_of_json(const std::string &name, std::size_t number, const json &ent
                                           std::string(entry.type_name())};
     for (const auto &item : entry.items())
         if (item.key() != "data_type" && item.key() != "stamp" && item.key() != "record")
-            throw EntryFailure{Pointer{} / item.key(),
-                               "unknown member \"" + item.key() + "\" (the members are " + entry_members + ")"};
+            throw EntryFailure{Pointer{} / item.key(), "unknown member " + codec::quote(item.key()) +
+                                                           " (the members are " + entry_members + ")"};
     const std::int32_t data_type = read_at(Pointer{} / "data_type", member(entry, "data_type"), data_type_from_json);
     std::optional<entry_stamp_t> stamp;
     if (entry.contains("stamp"))
@@ -200,10 +199,7 @@ std::vector<Entry> entries_of_json(const std::string &name, const std::string &c
                 entries.push_back(entry_of_json(name, i + 1, one ? value : value[i]));
             } catch (const EntryFailure &f) {
                 // One entry that cannot be read stops neither the file nor the listing.
-                const std::string path = codec::member_name(f.at);
-                const codec::JsonInputError failure(doc.position(base / f.at),
-                                                    "entry " + std::to_string(i + 1) +
-                                                        (path.empty() ? "" : ", " + path) + ": " + f.message);
+                const codec::JsonInputError failure = f.placed(doc, base, "entry " + std::to_string(i + 1));
                 Entry unreadable{name, i + 1, name + ", entry " + std::to_string(i + 1), 0, {0, 0}, {}, {}};
                 unreadable.unreadable = failure.what();
                 entries.push_back(std::move(unreadable));

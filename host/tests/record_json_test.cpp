@@ -130,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadMember{R"({"dsap": 2147483648})", "/dsap", "2147483648 is outside -2147483648 to 2147483647"},
         BadMember{R"({"uuid": "-0x80000001"})", "/uuid", "-0x80000001 is outside -2147483648 to 2147483647"},
         BadMember{R"({"jiffies": 1.5})", "/jiffies", "expected an integer, got the fraction 1.5"},
-        BadMember{R"({"jiffies": "12ab"})", "/jiffies", "expected an integer, got the text \"12ab\""},
-        BadMember{R"({"jiffies": ""})", "/jiffies", "expected an integer, got the text \"\""},
-        BadMember{R"({"jiffies": "0x"})", "/jiffies", "expected an integer, got the text \"0x\""},
+        BadMember{R"({"jiffies": "12ab"})", "/jiffies", "expected an integer, got the text '12ab'"},
+        BadMember{R"({"jiffies": ""})", "/jiffies", "expected an integer, got the text ''"},
+        BadMember{R"({"jiffies": "0x"})", "/jiffies", "expected an integer, got the text '0x'"},
         BadMember{R"({"errtype": null})", "/errtype", "expected an integer, got a null"},
         BadMember{R"({"errtype": true})", "/errtype", "expected an integer, got a boolean"},
-        BadMember{R"({"in_use": "yes"})", "/in_use", "expected an integer, got the text \"yes\""},
+        BadMember{R"({"in_use": "yes"})", "/in_use", "expected an integer, got the text 'yes'"},
         BadMember{R"({"port_bit_map": [8, 7]})", "/port_bit_map/1",
                   "port 7 is outside a log record's port map (ports 8 to 64)"},
         BadMember{R"({"port_bit_map": [65]})", "/port_bit_map/0",
@@ -160,13 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadMember{R"({"description": 1e30})", "/description", "expected a text, got the number 1e+30"},
         BadMember{R"({"port_bit_map": "-1"})", "/port_bit_map", "-1 is outside 0 to 18446744073709551615"},
         BadMember{R"({"description": 5})", "/description", "expected a text, got the number 5"},
+        // The plug-in takes a description for a C string, which its first NUL would end.
+        BadMember{R"({"description": "a\u0000b"})", "/description",
+                  "a NUL (\\u0000) at byte 2 would cut the text short: the field is a C string"},
+        BadMember{R"({"exception_type": 1, "description": "\u0000"})", "/description",
+                  "a NUL (\\u0000) at byte 1 would cut the text short: the field is a C string"},
         BadMember{R"({"description": ")" "ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd"
                   "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddx\"}",
                   "/description", "129 bytes do not fit in the field's 128"},
         BadMember{R"({"time_sec": "2038-01-19T03:14:08Z"})", "/time_sec",
                   "2038-01-19T03:14:08Z is outside 1901-12-13T20:45:52Z to 2038-01-19T03:14:07Z"},
         BadMember{R"({"a/b": 1})", "/a~1b",
-                  "unknown field \"a/b\" (the fields are syserr_code, dev_id, errtype, dev_err_code, "
+                  "unknown field 'a/b' (the fields are syserr_code, dev_id, errtype, dev_err_code, "
                   "phy_port_layer, port_bit_map, dsap, uuid, description, jiffies, in_use, time_sec, "
                   "time_usec, dev_inst)"},
         BadMember{R"({"exception_type": 1, "port_bit_map": [0]})", "/port_bit_map/0",
@@ -243,8 +248,8 @@ TEST(JsonSeconds, TakesSecondsAsANumberOrAsText)
 }
 
 struct BadLog {
-    const char *text;
-    const char *message; // with its line and column
+    std::string text;
+    std::string message; // with its line and column
 };
 
 class LogSlotsErrors : public testing::TestWithParam<BadLog> {};
@@ -255,7 +260,7 @@ TEST_P(LogSlotsErrors, SayWhereInTheTextTheFaultLies)
         log_slots_from_json_text(GetParam().text);
         ADD_FAILURE() << "accepted";
     } catch (const JsonInputError &e) {
-        EXPECT_STREQ(e.what(), GetParam().message);
+        EXPECT_EQ(e.what(), GetParam().message);
     }
 }
 
@@ -278,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLog{"1.50", "1:1: expected an array of log slots, got the fraction 1.50"},
         BadLog{"[{\"port_bit_map\": [[[[[[[8]]]]]]]}]",
                "1:25: nesting deeper than 8 levels of arrays and objects"},
-        BadLog{"[\n  {},\n  {\"x\": 1}\n]", "3:4: slot 1, x: unknown field \"x\" (the fields are syserr_code, "
+        BadLog{"[\n  {},\n  {\"x\": 1}\n]", "3:4: slot 1, x: unknown field 'x' (the fields are syserr_code, "
                                            "dev_id, errtype, dev_err_code, phy_port_layer, port_bit_map, dsap, "
                                            "uuid, description, jiffies, in_use, time_sec, time_usec, dev_inst)"},
         // A value after a text with escaped quotes is still found.
@@ -288,18 +293,99 @@ INSTANTIATE_TEST_SUITE_P(
                "2:4: slot 0, port_bit_map[1]: port 99 is outside a log record's port map (ports 8 to 64)"},
         BadLog{"[{\"port_bit_map\": [8, 99]}]",
                "1:23: slot 0, port_bit_map[1]: port 99 is outside a log record's port map (ports 8 to 64)"},
-        BadLog{"[{}, {}, \"x\"]", "1:10: slot 2: expected an object of record fields, got the text \"x\""},
+        BadLog{"[{}, {}, \"x\"]", "1:10: slot 2: expected an object of record fields, got the text 'x'"},
         BadLog{"[{\"description\": \"x\"}, {\"dev_id\": [true, false, null]}]",
                "1:25: slot 1, dev_id: expected an integer, got an array"},
         BadLog{"{\"dev_id\": 1}", "1:1: expected an array of log slots, got an object"},
         BadLog{"  7", "1:3: expected an array of log slots, got the number 7"},
-        BadLog{"[{\"dev_id\": 1,\n  \"dev_id\": 2}]", "2:3: member \"dev_id\" is given twice"},
+        BadLog{"[{\"dev_id\": 1,\n  \"dev_id\": 2}]", "2:3: member 'dev_id' is given twice"},
         BadLog{"[{\"dev_id\": 1,}]", "1:15: malformed JSON: syntax error while parsing object key - unexpected '}'; "
                                      "expected string literal"},
         BadLog{"", "1:1: malformed JSON: syntax error while parsing value - unexpected end of input; expected "
                    "'[', '{', or a literal"},
         BadLog{"[\n", "2:1: malformed JSON: syntax error while parsing value - unexpected end of input; expected "
                       "'[', '{', or a literal"}));
+
+const std::string fields = "(the fields are syserr_code, dev_id, errtype, dev_err_code, phy_port_layer, port_bit_map, "
+                           "dsap, uuid, description, jiffies, in_use, time_sec, time_usec, dev_inst)";
+const std::string nul_byte = "malformed JSON: a NUL byte, which JSON text cannot hold";
+const std::string forty_k(40, 'k');
+const std::string forty_9(40, '9');
+
+INSTANTIATE_TEST_SUITE_P(
+    NulBytes, LogSlotsErrors,
+    testing::Values(
+        // The parser would take the first NUL for the end of the text.
+        BadLog{std::string("[{\"dev_id\": 1}]\0this is not JSON {{{{", 37), "1:16: " + nul_byte},
+        BadLog{std::string("\0[]", 3), "1:1: " + nul_byte},
+        BadLog{std::string("[{},\n  \0{}]", 11), "2:3: " + nul_byte},
+        BadLog{std::string("[{\"description\": \"a\0b\"}]", 26), "1:20: " + nul_byte},
+        BadLog{std::string("[{\"dev_id\": 12\0}]", 18), "1:15: " + nul_byte},
+        // A fault before the NUL comes first.
+        BadLog{std::string("[{},,\0]", 7), "1:5: malformed JSON: syntax error while parsing value - unexpected ','; "
+                                           "expected '[', '{', or a literal"},
+        // It is a fault of the text, found before any record is read.
+        BadLog{std::string("[{\"dev_id\": 70000}]\0", 20), "1:20: " + nul_byte},
+        BadLog{"[{\"description\": \"a\\u0000b\"}]",
+               "1:3: slot 0, description: a NUL (\\u0000) at byte 2 would cut the text short: the field is a C string"},
+        BadLog{"[{\"dev\\u0000id\": 1}]", "1:3: slot 0, dev\\x00id: unknown field 'dev\\x00id' " + fields}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, LogSlotsErrors,
+    testing::Values(
+        // A byte-order mark, which the reader skips, is not a column.
+        BadLog{"\xEF\xBB\xBF[{\"dev_id\": 70000}]", "1:3: slot 0, dev_id: 70000 is outside 0 to 65535"},
+        BadLog{"\xEF\xBB\xBF[1,]", "1:4: malformed JSON: syntax error while parsing value - unexpected ']'; "
+                                "expected '[', '{', or a literal"},
+        BadLog{std::string("\xEF\xBB\xBF\0", 4), "1:1: " + nul_byte},
+        BadLog{"\xEF\xBB\xBF\n[{\"x\": 1}]", "2:3: slot 0, x: unknown field 'x' " + fields},
+        // Columns count characters, as an editor shows them, not bytes.
+        BadLog{"[{\"description\": \"caf\xC3\xA9\", \"dev_id\": -1}]",
+               "1:26: slot 0, dev_id: -1 is outside 0 to 65535"},
+        BadLog{"[\n  {\"description\": \"\xE2\x82\xAC\xE2\x82\xAC\", \"x\": 1}]",
+               "2:25: slot 0, x: unknown field 'x' " + fields},
+        BadLog{"[\"\xF0\x9F\x98\x80\" 1]", "1:6: malformed JSON: syntax error while parsing array - unexpected "
+                                          "number literal; expected ']'"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    LongTexts, LogSlotsErrors,
+    testing::Values(
+        // Names, texts and numbers as written are cut after forty characters, with their length.
+        BadLog{"[{\"" + std::string(1000000, 'k') + "\": 1}]",
+               "1:3: slot 0, " + forty_k + "... (1000000 bytes): unknown field '" + forty_k + "...' (1000000 bytes) " +
+                   fields},
+        BadLog{"[{\"" + std::string(1000000, 'k') + "\": 1, \"" + std::string(1000000, 'k') + "\": 2}]",
+               "1:1000010: member '" + forty_k + "...' (1000000 bytes) is given twice"},
+        BadLog{"[{\"dev_id\": " + std::string(300, '9') + "}]",
+               "1:3: slot 0, dev_id: " + forty_9 + "... (300 characters) is outside 0 to 65535"},
+        BadLog{"[{\"port_bit_map\": [0." + std::string(298, '0') + "5]}]",
+               "1:20: slot 0, port_bit_map[0]: expected an integer, got the fraction 0." + std::string(38, '0') +
+                   "... (301 characters)"},
+        BadLog{"[{\"dev_id\": " + std::string(100000, '9') + "}]",
+               "1:13: malformed JSON: the number " + forty_9 + "... (100000 characters) is beyond the range of a "
+               "double"},
+        BadLog{"[{\"dev_id\": \"" + std::string(1000, '9') + "\"}]",
+               "1:3: slot 0, dev_id: " + forty_9 + "... (1000 characters) is outside 0 to 65535"},
+        BadLog{"[{\"dev_id\": \"" + std::string(100000, 'x') + "\"}]",
+               "1:3: slot 0, dev_id: expected an integer, got the text '" + std::string(40, 'x') +
+                   "...' (100000 bytes)"},
+        BadLog{"[{\"time_sec\": \"2024-" + std::string(1000, 'x') + "\"}]",
+               "1:3: slot 0, time_sec: '2024-" + std::string(35, 'x') +
+                   "...' (1005 bytes) is not a UTC time of the form YYYY-MM-DDTHH:MM:SSZ"},
+        // What the parser last read: all the file after the key, which does not end.
+        BadLog{"[{\"" + std::string(1000000, 'k') + " 1}]\n",
+               "1:1000008: malformed JSON: syntax error while parsing object key - invalid string: control character "
+               "U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"" + std::string(39, 'k') +
+                   "...' (1000006 bytes); expected string literal"},
+        // Its control bytes, which it writes as <U+00XX>, are told from the same words in the text.
+        BadLog{"[\"<U+000A>\n\"]", "1:11: malformed JSON: syntax error while parsing value - invalid string: "
+                                 "control character U+000A (LF) must be escaped to \\u000A or \\n; last read: "
+                                 "'\"<U+000A>\\x0A'"},
+        // ... and so are the words that the parser puts after them.
+        BadLog{"[\"a'; expected ']'\xFF\"]", "1:19: malformed JSON: syntax error while parsing value - invalid "
+                                           "string: ill-formed UTF-8 byte; last read: '\"a'; expected ']'\\xFF'"},
+        BadLog{"[1, 2 x]", "1:7: malformed JSON: syntax error while parsing array - invalid literal; last read: "
+                           "'2 x'; expected ']'"}));
 
 TEST(LogSlotsFromJsonText, ReadsTheSlotsInOrder)
 {
