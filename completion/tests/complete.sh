@@ -26,8 +26,9 @@ if [[ $mode != plain ]]; then
         echo "SKIP: $bash_completion is not there (Debian package bash-completion)"
         exit 77
     fi
-    BASH_COMPLETION_USER_DIR=/nonexistent
-    [[ $mode == installed ]] && XDG_DATA_DIRS=$source/share
+    # Where bash-completion looks: nowhere of the user's, and the prefix.
+    export BASH_COMPLETION_USER_DIR=/nonexistent
+    [[ $mode == installed ]] && export XDG_DATA_DIRS=$source/share
     # shellcheck disable=SC1090
     . "$bash_completion"
 fi
