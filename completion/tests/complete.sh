@@ -68,9 +68,9 @@ program=${COMP_WORDS[0]}
 if [[ $mode == installed ]]; then
     __load_completion "$program" || { echo "bash-completion finds no completion of $program under $source"; exit 1; }
 fi
-spec=$(complete -p "$program" 2>/dev/null) || { echo "no completion is registered for $program"; exit 1; }
-function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$spec")
-[[ -n $function ]] || { echo "the completion of $program calls no function: $spec"; exit 1; }
+registered=$(complete -p "$program" 2>/dev/null) || { echo "no completion is registered for $program"; exit 1; }
+function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$registered")
+[[ -n $function ]] || { echo "the completion of $program calls no function: $registered"; exit 1; }
 
 COMPREPLY=()
 "$function" "$program" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]:-}"
