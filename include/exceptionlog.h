@@ -12,6 +12,13 @@
 
 #include <stdint.h>
 
+/* The version of the plug-in that this header declares; the project's
+ * version in CMake, which a test holds these to. */
+#define EXCEPTIONLOG_VERSION_MAJOR 1
+#define EXCEPTIONLOG_VERSION_MINOR 0
+#define EXCEPTIONLOG_VERSION_PATCH 0
+#define EXCEPTIONLOG_VERSION "1.0.0"
+
 #if defined(__GNUC__)
 #define EXCEPTIONLOG_API __attribute__((visibility("default")))
 #else

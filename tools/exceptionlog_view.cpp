@@ -13,6 +13,7 @@
 #include "entry_json.h"
 #include "hex_text.h"
 #include "plugin_loader.h"
+#include "program_version.h"
 #include "stored_entry_plugin.h"
 #include "time_zone.h"
 #include "view_options.h"
@@ -119,6 +120,10 @@ int view_entries(int argc, char **argv)
         const view::ViewOptions options = view::parse_options(argc, argv);
         if (options.help) {
             std::fputs(view::help_text(), stdout);
+            return all_shown;
+        }
+        if (options.version) {
+            std::fputs(host::version_text(program).c_str(), stdout);
             return all_shown;
         }
         const std::string zone = view::use_time_zone(options.time_zone);

@@ -69,6 +69,9 @@ ViewOptions parse_options(int argc, const char *const argv[])
             } else if (arg == "--help" || arg == "-h") {
                 option.no_value();
                 options.help = true;
+            } else if (arg == "--version") {
+                option.no_value();
+                options.version = true;
             } else if (arg == "--type" || arg == "-t") {
                 once("data type", "-t, --type");
                 options.data_type = value_as(arg, option.value(), data_type_from_json, "log, report or a number");
@@ -171,6 +174,7 @@ Options:
       --plugin PATH   the plug-in to load; default: libexceptionlog.so beside
                       this program (or in the library directory of an install)
   -h, --help          show this text
+      --version       show the version and the build
 
 The listing starts with the time zone that its times are in. An entry whose
 data type the plug-in does not show gets the plug-in's message and then a hex

@@ -27,6 +27,7 @@ struct ViewOptions {
     bool json = false;
     std::string plugin; // empty: the one beside the program
     bool help = false;
+    bool version = false;
 };
 
 // Throws UsageError.

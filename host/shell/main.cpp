@@ -1,12 +1,15 @@
 // exceptionlog-shell: the show command of the exception-log plug-in, run as
 // the device's command shell runs it, on the stand-in platform.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "exception_logger.h"
 #include "log_files.h"
 #include "message_transport.h"
 #include "plugin_loader.h"
+#include "program_version.h"
 #include "sample_log.h"
 #include "shell_options.h"
 #include "time_zone_option.h"
@@ -47,6 +50,18 @@ int run(const shell::ShellOptions &options, std::vector<unsigned char> slots, sh
     return result;
 }
 
+// False, with a message, when standard output lost some of what was printed
+// to it (a full disk, a closed pipe); errno holds the error of the last
+// write that failed.
+bool written()
+{
+    std::fflush(stdout);
+    if (std::ferror(stdout) == 0)
+        return true;
+    std::fprintf(stderr, "%s: standard output: cannot write: %s\n", program, std::strerror(errno));
+    return false;
+}
+
 // The plug-in's result as an exit status: 0 and 1 as they are, anything
 // else, which an exit status might cut short, as 1.
 int exit_status(int result)
@@ -66,6 +81,10 @@ int main(int argc, char **argv)
         if (options.help) {
             std::fputs(shell::help_text().c_str(), stdout);
             return 0;
+        }
+        if (options.version) {
+            std::fputs(host::version_text(program).c_str(), stdout);
+            return written() ? 0 : usage_status;
         }
         // TZ is set while the process has a single thread, before the logger's starts.
         host::use_time_zone(options.time_zone);

@@ -65,6 +65,9 @@ ShellOptions parse_options(int argc, const char *const argv[])
             };
             if (arg == "--help" || arg == "-h") {
                 options.help = true;
+            } else if (arg == "--version") {
+                option.no_value();
+                options.version = true;
             } else if (arg == "--plugin") {
                 options.plugin = file();
             } else if (arg == "--log") {
@@ -115,6 +118,7 @@ device's platform, calls exceptionlog_cli and exits with its result.
                     instead of the seconds that the plug-in's receive
                     options give (3)
   --help            show this text
+  --version         show the version and the build
 
 Without --log or --raw-log the logger holds a built-in sample log.
 

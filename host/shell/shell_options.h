@@ -24,6 +24,7 @@ struct ShellOptions {
     std::optional<std::string> time_zone;
     std::optional<std::chrono::milliseconds> receive_wait;
     bool help = false;
+    bool version = false;
 };
 
 class UsageError : public std::runtime_error {
