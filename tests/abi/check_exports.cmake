@@ -73,7 +73,8 @@ function(dynamic_symbols option out)
 endfunction()
 
 # Defined symbols: "<address> <type> <name>[@version or @@default version]",
-# and the version node as an absolute symbol of its own name.
+# and the version node as an absolute symbol of its own name (llvm-nm gives
+# it its own version too).
 dynamic_symbols(--defined-only defined_lines)
 set(defined "")
 set(has_version_node FALSE)
@@ -85,7 +86,7 @@ foreach(line IN LISTS defined_lines)
   set(type ${CMAKE_MATCH_1})
   set(name ${CMAKE_MATCH_2})
   set(version "${CMAKE_MATCH_3}")
-  if(name STREQUAL version_node AND type STREQUAL "A" AND version STREQUAL "")
+  if(name STREQUAL version_node AND type STREQUAL "A" AND version MATCHES "^(@@${version_node})?$")
     set(has_version_node TRUE)
     continue()
   endif()
