@@ -7,7 +7,7 @@
 #include "exception_log_record_layout.h"
 #include "exceptionlog.h"
 #include "logger_exchange.h"
-#include "mts.h"
+#include <exceptionlog/platform/mts.h>
 #include "record_displays.h"
 #include "text_copy.h"
 

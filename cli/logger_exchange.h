@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "mts.h"
+#include <exceptionlog/platform/mts.h>
 
 namespace exlog::logger_exchange {
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "calendar_time.h"
-#include "error_catalogues.h"
+#include <exceptionlog/platform/error_catalogues.h>
 #include "exception_log_record_layout.h"
 #include "exceptionlog.h"
 #include "line_card_names.h"

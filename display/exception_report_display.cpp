@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "calendar_time.h"
-#include "error_catalogues.h"
+#include <exceptionlog/platform/error_catalogues.h>
 #include "exception_report_layout.h"
 #include "exceptionlog.h"
 #include "line_card_names.h"

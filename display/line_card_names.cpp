@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "linecard.h"
+#include <exceptionlog/platform/linecard.h>
 
 namespace exlog {
 

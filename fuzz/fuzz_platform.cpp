@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "error_catalogues.h"
-#include "linecard.h"
-#include "mts.h"
+#include <exceptionlog/platform/error_catalogues.h>
+#include <exceptionlog/platform/linecard.h>
+#include <exceptionlog/platform/mts.h>
 
 namespace exlog::fuzz {
 

@@ -2,7 +2,9 @@
 # The plug-in's binary interface, as the shell loads it: builds
 # libexceptionlog.so with the shipped flags of each preset, in a build
 # directory of its own, and checks that it
-#   - exports exactly the functions of exports.map, as functions;
+#   - exports exactly the functions of exports.map, as functions, at the
+#     default version of its version node, under the SONAME that the
+#     device's shell loads (libexceptionlog.so);
 #   - leaves every platform function (platform/*.h) undefined, for the
 #     process that loads it to provide;
 #   - defines no mutable data of its own: no data or bss symbol, and no
@@ -26,8 +28,9 @@ presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(default clang powerpc)
 
 exported=$(sed -n '/global:/,/local:/{/global:\|local:/d;s/[[:space:];]//g;/./p}' exports.map | sort)
+node=$(sed -nE 's/^[[:space:]]*([A-Za-z_][A-Za-z0-9_.]*)[[:space:]]*\{.*/\1/p' exports.map)
 platform=$(sed -nE 's/^[a-z_0-9 ]+[ *]([a-z_0-9]+)\(.*/\1/p' platform/*.h | sort)
-[ -n "$exported" ] && [ -n "$platform" ] || { echo "cannot read exports.map or platform/*.h" >&2; exit 2; }
+[ -n "$exported" ] && [ -n "$node" ] && [ -n "$platform" ] || { echo "cannot read exports.map or platform/*.h" >&2; exit 2; }
 
 # Imports that would mean heap allocation, exceptions or guarded statics.
 forbidden='^(malloc|calloc|realloc|free|strdup|strndup|aligned_alloc|posix_memalign|valloc|_Zn[wa].*|_Zd[la].*|__cxa_throw|__cxa_allocate_exception|__cxa_begin_catch|__cxa_rethrow|__gxx_personality_v0|_Unwind_Resume|__cxa_atexit|atexit|__cxa_guard_acquire|__cxa_thread_atexit.*)$'
@@ -76,10 +79,18 @@ for preset in "${presets[@]}"; do
   printf 'extern "C" int exceptionlog_abi_reference() { return 0; }\n' > "$dir/abi-reference.cpp"
   "$cxx" -shared -fPIC -O2 -o "$ref" "$dir/abi-reference.cpp"
 
-  defined=$("$nm" -D --defined-only "$lib" | awk '{ print $3 }' | sort)
+  # The version node shows as an absolute symbol of its own name.
+  symbols=$("$nm" -D --defined-only "$lib" | awk -v node="$node" '!($2 == "A" && $3 == node) { print $2, $3 }')
+  grep -qE "^A $node\$" <("$nm" -D --defined-only "$lib" | awk '{ print $2, $3 }') \
+    || fail "defines no version node $node"
+  defined=$(awk '{ sub(/@.*/, "", $2); print $2 }' <<<"$symbols" | sort)
   [ "$defined" = "$exported" ] || fail "exports differ from exports.map: $(echo $defined)"
-  not_functions=$("$nm" -D --defined-only "$lib" | awk '$2 != "T" { print $3 }')
+  not_functions=$(awk '$1 != "T" { print $2 }' <<<"$symbols")
   [ -z "$not_functions" ] || fail "exported, but not as functions: $(echo $not_functions)"
+  unversioned=$(awk -v v="@@$node" 'substr($2, length($2) - length(v) + 1) != v { print $2 }' <<<"$symbols")
+  [ -z "$unversioned" ] || fail "exported, but not at the default version $node: $(echo $unversioned)"
+  soname=$("$readelf" -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  [ "$soname" = libexceptionlog.so ] || fail "SONAME is '$soname', not libexceptionlog.so"
 
   undefined=$("$nm" -D --undefined-only "$lib" | awk '{ sub(/@.*/, "", $2); print $2 }' | sort)
   for f in $platform; do
@@ -98,7 +109,7 @@ for preset in "${presets[@]}"; do
   ctors=$("$nm" "$lib" | awk '$3 ~ /^_GLOBAL__(sub_)?[ID]_/ { print $3 }')
   [ -z "$ctors" ] || fail "static constructors or destructors: $(echo $ctors)"
 
-  echo "exports: $(echo $defined)"
+  echo "exports at $node: $(echo $defined); SONAME $soname"
   echo "data, bss, init_array: $(section_size "$lib" .data), $(section_size "$lib" .bss), $(section_size "$lib" .init_array) bytes (toolchain's share: $(section_size "$ref" .data), $(section_size "$ref" .bss), $(section_size "$ref" .init_array))"
 done
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "error_catalogues.h"
-#include "linecard.h"
+#include <exceptionlog/platform/error_catalogues.h>
+#include <exceptionlog/platform/linecard.h>
 
 namespace exlog::test {
 

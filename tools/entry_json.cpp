@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "data_types.h"
-#include "error_catalogues.h"
+#include <exceptionlog/platform/error_catalogues.h>
 #include "exception_log_record_layout.h"
 #include "exception_report_layout.h"
-#include "linecard.h"
+#include <exceptionlog/platform/linecard.h>
 #include "record_decoder.h"
 #include "utc_text.h"
 

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "mts.h"
+#include <exceptionlog/platform/mts.h>
 
 namespace exlog::standin {
 

@@ -1,6 +1,6 @@
 // The C operations of the message transport, on the stand-in's transport.
 #include "message_transport.h"
-#include "mts.h"
+#include <exceptionlog/platform/mts.h>
 #include "opcode_names.h"
 
 using exlog::standin::transport;

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "catalogue_texts.h"
-#include "error_catalogues.h"
-#include "linecard.h"
+#include <exceptionlog/platform/error_catalogues.h>
+#include <exceptionlog/platform/linecard.h>
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_texts.h"
-#include "error_catalogues.h"
-#include "linecard.h"
+#include <exceptionlog/platform/error_catalogues.h>
+#include <exceptionlog/platform/linecard.h>
 #include "opcode_names.h"
 
 namespace exlog::standin {

@@ -7,7 +7,12 @@
 #   load the instrumented plug-in).
 #   PROJECT_DIR: when given, the plug-in alone (EXCEPTIONLOG_BUILD_HOST=OFF)
 #   is built from it and installed in place of BUILD_DIR.
+# A cross build finds the package as a cross consumer does: the prefix is
+# one more root of the toolchain's search (CMAKE_FIND_ROOT_PATH), with no
+# exceptionlog_DIR.
 string(REPLACE "|" ";" emulator "${EMULATOR}")
+string(REPLACE "|" ";" compile_options "${COMPILE_OPTIONS}")
+string(REPLACE "|" ";" link_options "${LINK_OPTIONS}")
 string(REPLACE "|" " " compile_flags "${COMPILE_OPTIONS}")
 string(REPLACE "|" " " link_flags "${LINK_OPTIONS}")
 set(prefix ${WORK_DIR}/prefix)
@@ -34,6 +39,18 @@ function(configure source build)
   run(${command})
 endfunction()
 
+# Runs a program built against the prefix; fails unless it exits 0 and
+# prints each of the given texts.
+function(expect_output program)
+  run(${emulator} ${program})
+  foreach(text IN LISTS ARGN)
+    string(FIND "${out}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${program} did not print \"${text}\":\n${out}")
+    endif()
+  endforeach()
+endfunction()
+
 if(PROJECT_DIR)
   configure(${PROJECT_DIR} ${WORK_DIR}/plugin -DEXCEPTIONLOG_BUILD_HOST=OFF -DEXCEPTIONLOG_BUILD_TESTS=OFF)
   run(${CMAKE_COMMAND} --build ${WORK_DIR}/plugin)
@@ -42,30 +59,46 @@ else()
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 endif()
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
-configure(${SOURCE_DIR} ${WORK_DIR}/build -Dexceptionlog_DIR=${prefix}/lib/cmake/exceptionlog)
+if(TOOLCHAIN)
+  configure(${SOURCE_DIR} ${WORK_DIR}/build -DCMAKE_FIND_ROOT_PATH=${prefix})
+else()
+  configure(${SOURCE_DIR} ${WORK_DIR}/build -Dexceptionlog_DIR=${prefix}/lib/cmake/exceptionlog)
+endif()
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 
+# What each consumer prints, and the pkg-config module that a plain command
+# line builds it with: cc -Wl,--as-needed FILE.c $(pkg-config --cflags --libs MODULE).
+set(own_platform_output "Device Id         : 7\n" "Device Name       : device 7\n" "ports 1, 3\n"
+  "Failed to get mts queue handle for Exp logger CLI: 12\n")
+set(own_platform_module exceptionlog)
+set(standin_output
+  "*** Log# 0 ***\nDevice Id         : 16\nDevice Name       : Forwarding ASIC\n")
+set(standin_show_output ${standin_output} "Failed to send request to Exp logger: 113\n")
+set(standin_show_module exceptionlog-standin)
+set(consumers own_platform)
+if(NOT PROJECT_DIR)
+  list(APPEND consumers standin_show)
+endif()
+
 set(ENV{TZ} UTC)
-foreach(program own_platform own_platform_pkg_config)
-  run(${emulator} ${WORK_DIR}/build/${program})
-  foreach(line "Device Id         : 7\n" "Device Name       : device 7\n" "ports 1, 3\n"
-      "Failed to get mts queue handle for Exp logger CLI: 12\n")
-    string(FIND "${out}" "${line}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${program} did not print \"${line}\":\n${out}")
-    endif()
-  endforeach()
+foreach(program IN LISTS consumers)
+  expect_output(${WORK_DIR}/build/${program} ${${program}_output})
+  expect_output(${WORK_DIR}/build/${program}_pkg_config ${${program}_output})
+
+  run(pkg-config --cflags --libs ${${program}_module})
+  separate_arguments(pkg_flags UNIX_COMMAND "${out}")
+  run(${C_COMPILER} ${compile_options} -Wl,--as-needed ${SOURCE_DIR}/../package/${program}.c ${pkg_flags}
+    ${link_options} -o ${WORK_DIR}/${program}_command_line)
+  set(ENV{LD_LIBRARY_PATH} ${prefix}/lib)
+  expect_output(${WORK_DIR}/${program}_command_line ${${program}_output})
+  unset(ENV{LD_LIBRARY_PATH})
 endforeach()
 if(PROJECT_DIR)
   return()
 endif()
 
 foreach(program with_standin with_standin_pkg_config)
-  run(${emulator} ${WORK_DIR}/build/${program})
-  string(FIND "${out}" "*** Log# 0 ***\nDevice Id         : 16\nDevice Name       : Forwarding ASIC\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${program}:\n${out}")
-  endif()
+  expect_output(${WORK_DIR}/build/${program} ${standin_output})
 endforeach()
 
 # The installed program finds the installed plug-in on its own.

@@ -1,8 +1,9 @@
-# Checks the dynamic symbol table of the shipped plug-in:
+# Checks the dynamic symbol table and the SONAME of the shipped plug-in:
 #   cmake -DNM=<nm of the target> -DLIBRARY=<libexceptionlog.so> [-DREADELF=<readelf>]
 #         [-DSANITIZED=ON] -P check_exports.cmake
 #
-# Defined: exactly the exported C functions, and nothing else.
+# Defined: exactly the exported C functions, each at the default version
+# of the plug-in's version node, and the node itself; nothing else.
 # Undefined: every platform function, which the loading process provides;
 # beyond those only the C library and the weak hooks of the start files.
 # Nothing may bind to the C++ runtime or the unwinder: nothing of C++
@@ -23,6 +24,10 @@ set(exported
   exceptionlog_display
   exceptionlog_display_func
   get_port_num_string_from_bit_map)
+
+# The version node of exports.map: programs linked against the plug-in
+# ask for their functions at this version.
+set(version_node EXCEPTIONLOG_1.0)
 
 set(platform
   deverrcode_to_str
@@ -67,23 +72,36 @@ function(dynamic_symbols option out)
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 
-# Defined symbols: "<address> <type> <name>[@version]".
+# Defined symbols: "<address> <type> <name>[@version or @@default version]",
+# and the version node as an absolute symbol of its own name (llvm-nm gives
+# it its own version too).
 dynamic_symbols(--defined-only defined_lines)
 set(defined "")
+set(has_version_node FALSE)
 foreach(line IN LISTS defined_lines)
-  if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) ([^@ ]+)(@.*)?$")
+  if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) ([^@ ]+)(@+[^ ]*)?$")
     list(APPEND faults "unreadable line of nm --defined-only: '${line}'")
     continue()
   endif()
   set(type ${CMAKE_MATCH_1})
   set(name ${CMAKE_MATCH_2})
+  set(version "${CMAKE_MATCH_3}")
+  if(name STREQUAL version_node AND type STREQUAL "A" AND version MATCHES "^(@@${version_node})?$")
+    set(has_version_node TRUE)
+    continue()
+  endif()
   list(APPEND defined ${name})
   if(NOT name IN_LIST exported)
     list(APPEND faults "defines '${name}' (type ${type}), which is not an exported function")
   elseif(NOT type STREQUAL "T")
     list(APPEND faults "exports '${name}' as type ${type}, not as a function in the text section")
+  elseif(NOT version STREQUAL "@@${version_node}")
+    list(APPEND faults "exports '${name}${version}', not at the default version ${version_node}")
   endif()
 endforeach()
+if(NOT has_version_node)
+  list(APPEND faults "defines no version node ${version_node}")
+endif()
 foreach(name IN LISTS exported)
   if(NOT name IN_LIST defined)
     list(APPEND faults "does not export '${name}'")
@@ -138,6 +156,10 @@ if(DEFINED READELF AND NOT READELF STREQUAL "")
   endforeach()
   string(REPLACE ";" ", " needed "${needed}")
   message(STATUS "${LIBRARY} needs: ${needed}")
+  # The name that the device's shell loads.
+  if(NOT dynamic MATCHES "\\(SONAME\\)[^\n]*\\[libexceptionlog\\.so\\]")
+    list(APPEND faults "its SONAME is not libexceptionlog.so")
+  endif()
 endif()
 
 if(faults)
@@ -146,4 +168,4 @@ if(faults)
 endif()
 list(LENGTH exported exported_count)
 list(LENGTH platform platform_count)
-message(STATUS "exports exactly the ${exported_count} C functions and leaves the ${platform_count} platform functions to the process")
+message(STATUS "exports exactly the ${exported_count} C functions at ${version_node} and leaves the ${platform_count} platform functions to the process")

@@ -3,10 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "error_catalogues.h"
+#include <exceptionlog/platform/error_catalogues.h>
 #include "exceptionlog.h"
-#include "linecard.h"
-#include "mts.h"
+#include <exceptionlog/platform/linecard.h>
+#include <exceptionlog/platform/mts.h>
 
 int32_t mts_bind(int32_t kind, int32_t flags, void *descriptor, const char *name)
 {
