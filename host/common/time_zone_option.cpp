@@ -7,6 +7,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include "quoted_text.h"
+
 namespace exlog::host {
 
 namespace {
@@ -69,7 +71,8 @@ void check_zone(const std::string &zone)
     if (zone.empty())
         throw TimeZoneError("--tz needs the name of a time zone");
     if (!is_known_zone(zone))
-        throw TimeZoneError("--tz: unknown time zone '" + zone + "': no zone file " + zone_file_of(zone) +
+        throw TimeZoneError("--tz: unknown time zone " + codec::quote(zone) + ": no zone file " +
+                            codec::quote(zone_file_of(zone)) +
                             ", and not a rule such as CET-1CEST,M3.5.0,M10.5.0/3 or UTC0");
 }
 

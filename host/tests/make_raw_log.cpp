@@ -1,5 +1,5 @@
 // Writes the slots of a JSON log as a raw file of 330-byte records, for the
-// case that reads the same log both ways.
+// cases that read the same log both ways.
 #include <cstdio>
 #include <fstream>
 #include <iterator>

@@ -3,15 +3,14 @@
 #   PROGRAM, EMULATOR (|-separated, may be empty), ARGS (|-separated),
 #   EXPECT_STDOUT, EXPECT_STDERR (a missing file stands for no output),
 #   EXPECT_STATUS, BUILD_DIR (shown as <build> in the output), OUT_DIR
-#   (where the output of a failing case is left).
+#   (where the output of a failing case is left), STDOUT and MEMORY_LIMIT
+#   (as run_program takes them; may be empty).
 # With -DUPDATE=ON the golden files are written from the output instead.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/RunProgram.cmake)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" args "${ARGS}")
-execute_process(
-  COMMAND ${emulator} ${PROGRAM} ${args}
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  RESULT_VARIABLE status)
+run_program(STATUS status OUT out ERR err STDOUT "${STDOUT}" MEMORY_LIMIT "${MEMORY_LIMIT}"
+  COMMAND ${emulator} ${PROGRAM} ${args})
 string(REPLACE "${BUILD_DIR}" "<build>" out "${out}")
 string(REPLACE "${BUILD_DIR}" "<build>" err "${err}")
 
