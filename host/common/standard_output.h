@@ -10,8 +10,9 @@ namespace exlog::host {
 inline constexpr int lost_output_status = 2;
 
 // Flushes standard output, as a program does before it writes to standard
-// error, so that the two keep their order; the error of the first flush
-// that fails is kept for the message of close_standard_output.
+// error, so that the two keep their order. The error of the first write
+// that failed, in this flush or within a print before it, is kept for the
+// message of close_standard_output.
 void flush_standard_output();
 
 // Flushes and closes standard output, then returns `status`, or

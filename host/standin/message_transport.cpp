@@ -193,7 +193,7 @@ std::optional<Message> Transport::wait_for(std::unique_lock<std::mutex> &lock, Q
                 queue.arrived.wait(lock);
                 continue;
             }
-            if (left <= left.zero())
+            if (left <= std::chrono::steady_clock::duration::zero())
                 break;
             const auto start = std::chrono::steady_clock::now();
             queue.arrived.wait_for(lock, left);
