@@ -1,8 +1,6 @@
 // exceptionlog-view: stored exception-log entries printed by the plug-in, as
 // the device's viewer of stored entries has them printed, or decoded as JSON.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,8 +10,10 @@
 #include "entry_input.h"
 #include "entry_json.h"
 #include "hex_text.h"
+#include "out_of_memory.h"
 #include "plugin_loader.h"
 #include "program_version.h"
+#include "standard_output.h"
 #include "stored_entry_plugin.h"
 #include "time_zone.h"
 #include "view_options.h"
@@ -31,7 +31,7 @@ constexpr int usage_status = 2;
 // Diagnostics go to standard error in their place in the listing.
 void note(const Entry &entry, const std::string &what)
 {
-    std::fflush(stdout);
+    host::flush_standard_output();
     if (entry.unreadable.empty())
         std::fprintf(stderr, "%s: %s: %s\n", program, entry.place.c_str(), what.c_str());
     else // named where its file has it
@@ -67,7 +67,7 @@ int print_listing(const std::vector<Entry> &entries, const std::string &zone, vi
         }
         const unsigned char *data = entry.bytes.empty() ? &no_bytes : entry.bytes.data();
         const std::int32_t result = display(entry.data_type, &entry.stamp, data);
-        std::fflush(stdout);
+        host::flush_standard_output();
         if (view::kind_of(entry.data_type) == nullptr) {
             std::fputs(entry.bytes.empty() ? "(no bytes)\n"
                                            : codec::format_hex_dump(entry.bytes.data(), entry.bytes.size()).c_str(),
@@ -78,7 +78,6 @@ int print_listing(const std::vector<Entry> &entries, const std::string &zone, vi
             status = some_not_shown;
         }
     }
-    std::fflush(stdout);
     return status;
 }
 
@@ -97,21 +96,9 @@ int print_json(const std::vector<Entry> &entries)
         const std::string line =
             view::entry_json(entry, reason).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
+        host::flush_standard_output();
     }
     return status;
-}
-
-// The status, or usage_status where standard output lost some of what was
-// printed to it (a full disk, a closed pipe); errno holds the error of the
-// last write that failed.
-int written(int status)
-{
-    std::fflush(stdout);
-    if (std::ferror(stdout) == 0)
-        return status;
-    std::fprintf(stderr, "%s: standard output: cannot write: %s\n", program, std::strerror(errno));
-    return usage_status;
 }
 
 int view_entries(int argc, char **argv)
@@ -129,8 +116,10 @@ int view_entries(int argc, char **argv)
         const std::string zone = view::use_time_zone(options.time_zone);
         std::vector<Entry> entries;
         for (const std::string &file : options.files)
-            for (Entry &entry : view::read_entries(file, options))
-                entries.push_back(std::move(entry));
+            host::read_naming_file<view::InputError>(file == "-" ? "standard input" : file, [&] {
+                for (Entry &entry : view::read_entries(file, options))
+                    entries.push_back(std::move(entry));
+            });
         if (options.json)
             return print_json(entries);
         const std::string plugin = options.plugin.empty() ? shell::default_plugin_path(argv[0]) : options.plugin;
@@ -151,5 +140,5 @@ int view_entries(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    return written(view_entries(argc, argv));
+    return host::close_standard_output(program, view_entries(argc, argv));
 }

@@ -1,6 +1,5 @@
 #include "view_options.h"
 
-#include <set>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -49,13 +48,6 @@ template <class Read> auto value_as(std::string_view option, std::string_view te
 ViewOptions parse_options(int argc, const char *const argv[])
 {
     ViewOptions options;
-    // An option that sets one value is given once: a second would silently
-    // replace the first.
-    std::set<std::string_view> given;
-    const auto once = [&](std::string_view what, const char *names) {
-        if (!given.insert(what).second)
-            throw UsageError("the " + std::string(what) + " is given twice (" + names + ")");
-    };
     try {
         bool only_files = false; // after "--"
         for (host::OptionReader option(argc, argv); option.next();) {
@@ -73,35 +65,35 @@ ViewOptions parse_options(int argc, const char *const argv[])
                 option.no_value();
                 options.version = true;
             } else if (arg == "--type" || arg == "-t") {
-                once("data type", "-t, --type");
+                option.once("data type", "-t, --type");
                 options.data_type = value_as(arg, option.value(), data_type_from_json, "log, report or a number");
             } else if (arg == "--stamp" || arg == "-s") {
-                once("stamp", "-s, --stamp");
+                option.once("stamp", "-s, --stamp");
                 options.stamp_sec = value_as(arg, option.value(), codec::json_seconds,
                                              "seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
             } else if (arg == "--usec") {
-                once("stamp's microsecond count", "--usec");
+                option.once("stamp's microsecond count", "--usec");
                 options.stamp_usec = value_as(arg, option.value(), codec::json_integer<std::int32_t>, "a number");
             } else if (arg == "--input" || arg == "-f") {
-                once("input format", "-f, --input");
+                option.once("input format", "-f, --input");
                 options.format = format_named(option.value());
             } else if (arg == "--tz") {
-                once("time zone", "--tz, --utc");
+                option.once("time zone", "--tz, --utc");
                 options.time_zone = std::string(option.value());
                 if (options.time_zone->empty())
                     throw UsageError("--tz needs the name of a time zone");
             } else if (arg == "--utc") {
                 option.no_value();
-                once("time zone", "--tz, --utc");
+                option.once("time zone", "--tz, --utc");
                 options.time_zone = "UTC0";
             } else if (arg == "--json") {
                 option.no_value();
                 options.json = true;
             } else if (arg == "--plugin") {
-                once("plug-in", "--plugin");
+                option.once("plug-in", "--plugin");
                 options.plugin = option.value();
             } else {
-                throw UsageError("unknown option '" + std::string(option.argument()) + "'");
+                option.unknown();
             }
         }
     } catch (const host::OptionError &e) {

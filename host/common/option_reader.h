@@ -4,13 +4,16 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace exlog::host {
 
-// An option that lacks its value or has one it does not take; the message
-// names the option. Each program reports it as its own usage error.
+// An option that is unknown, lacks its value, has one it does not take or
+// is given twice; the message names the option. Each program reports it as
+// its own usage error.
 class OptionError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
@@ -39,6 +42,15 @@ public:
     // Throws OptionError when the option was given an inline value.
     void no_value() const;
 
+    // An option that takes a value may be given once: a second would
+    // silently replace the first. Throws OptionError "the WHAT is given
+    // twice (NAMES)" the second time that `what` is set; NAMES are the
+    // options that set it ("--tz, --utc").
+    void once(std::string_view what, std::string_view names);
+
+    // Throws OptionError for the argument as an unknown option.
+    [[noreturn]] void unknown() const;
+
 private:
     int argc_;
     const char *const *argv_;
@@ -46,6 +58,7 @@ private:
     std::string_view argument_;
     std::string_view name_;
     std::optional<std::string_view> inline_value_;
+    std::set<std::string, std::less<>> given_;
 };
 
 } // namespace exlog::host

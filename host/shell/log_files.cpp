@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "exception_log_record_layout.h"
+#include "out_of_memory.h"
 #include "record_encoder.h"
 #include "record_json.h"
 
@@ -56,24 +57,41 @@ std::string read_file(const std::string &path)
 
 std::vector<unsigned char> slots_from_json_file(const std::string &path)
 {
-    const std::string text = read_file(path);
-    try {
-        return codec::encode_slots(codec::log_slots_from_json_text(text));
-    } catch (const codec::JsonInputError &e) {
-        throw InputError(path + ":" + e.what());
-    }
+    return host::read_naming_file<InputError>(path, [&] {
+        const std::string text = read_file(path);
+        try {
+            return codec::encode_slots(codec::log_slots_from_json_text(text));
+        } catch (const codec::JsonInputError &e) {
+            throw InputError(path + ":" + e.what());
+        }
+    });
 }
 
 std::vector<unsigned char> slots_from_raw_file(const std::string &path)
 {
-    const std::string bytes = read_file(path);
-    const std::size_t slot = log_record::size;
-    if (bytes.size() % slot != 0)
-        throw InputError(path + ": " + count_of(bytes.size(), "byte") + (bytes.size() == 1 ? " is" : " are") +
-                         " not a whole number of " + std::to_string(slot) + "-byte slots (" +
-                         count_of(bytes.size() / slot, "slot") + " and " + count_of(bytes.size() % slot, "byte") +
-                         " more)");
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    return host::read_naming_file<InputError>(path, [&] {
+        const std::string bytes = read_file(path);
+        const std::size_t slot = log_record::size;
+        if (bytes.size() % slot != 0)
+            throw InputError(path + ": " + count_of(bytes.size(), "byte") + (bytes.size() == 1 ? " is" : " are") +
+                             " not a whole number of " + std::to_string(slot) + "-byte slots (" +
+                             count_of(bytes.size() / slot, "slot") + " and " +
+                             count_of(bytes.size() % slot, "byte") + " more)");
+        return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    });
+}
+
+std::vector<std::string> slots_not_shown(const std::string &path, const std::vector<unsigned char> &slots)
+{
+    std::vector<std::string> notes;
+    for (std::size_t at = 0; at + log_record::size <= slots.size(); at += log_record::size) {
+        const unsigned in_use = read(slots.data() + at, log_record::in_use);
+        if (in_use != 0 && in_use != log_record::in_use_mark)
+            notes.push_back(path + ": slot " + std::to_string(at / log_record::size + 1) + ": in_use is " +
+                            std::to_string(in_use) + "; the show command shows a slot only when its in_use is 1" +
+                            ", so it is not shown");
+    }
+    return notes;
 }
 
 } // namespace exlog::shell

@@ -26,4 +26,13 @@ std::vector<unsigned char> slots_from_json_file(const std::string &path);
 // The slots of a raw file, whose size must be a multiple of 330.
 std::vector<unsigned char> slots_from_raw_file(const std::string &path);
 
+// Both throw InputError "PATH: out of memory while reading it" where the
+// file, or what it encodes to, needs more memory than is left.
+
+// What a person is told of the slots of a log file that the show command
+// does not show although they are not free: one line per slot whose in_use
+// is neither 0 nor 1 (the show command shows a slot only when it is 1),
+// "PATH: slot 3: in_use is 2; ...", slots counted from 1.
+std::vector<std::string> slots_not_shown(const std::string &path, const std::vector<unsigned char> &slots);
+
 } // namespace exlog::shell

@@ -1,8 +1,6 @@
 // exceptionlog-shell: the show command of the exception-log plug-in, run as
 // the device's command shell runs it, on the stand-in platform.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "exception_logger.h"
@@ -12,6 +10,7 @@
 #include "program_version.h"
 #include "sample_log.h"
 #include "shell_options.h"
+#include "standard_output.h"
 #include "time_zone_option.h"
 
 namespace {
@@ -22,13 +21,18 @@ constexpr int exchange_failed = 1;
 constexpr int usage_status = 2;
 constexpr char program[] = "exceptionlog-shell";
 
+// The slots of the log file given, each that the show command will hide
+// although it is not free named on standard error, or the built-in log.
 std::vector<unsigned char> logger_slots(const shell::ShellOptions &options)
 {
-    if (!options.json_log.empty())
-        return shell::slots_from_json_file(options.json_log);
-    if (!options.raw_log.empty())
-        return shell::slots_from_raw_file(options.raw_log);
-    return shell::sample_slots();
+    if (options.json_log.empty() && options.raw_log.empty())
+        return shell::sample_slots();
+    const std::string &path = options.json_log.empty() ? options.raw_log : options.json_log;
+    std::vector<unsigned char> slots =
+        options.json_log.empty() ? shell::slots_from_raw_file(path) : shell::slots_from_json_file(path);
+    for (const std::string &note : shell::slots_not_shown(path, slots))
+        std::fprintf(stderr, "%s: %s\n", program, note.c_str());
+    return slots;
 }
 
 // Sets up the platform as the options ask, runs the command, and takes the
@@ -46,20 +50,8 @@ int run(const shell::ShellOptions &options, std::vector<unsigned char> slots, sh
                        options.answer_opcode.value_or(standin::log_not_ready_opcode));
 
     const int result = show();
-    std::fflush(stdout);
+    host::flush_standard_output();
     return result;
-}
-
-// False, with a message, when standard output lost some of what was printed
-// to it (a full disk, a closed pipe); errno holds the error of the last
-// write that failed.
-bool written()
-{
-    std::fflush(stdout);
-    if (std::ferror(stdout) == 0)
-        return true;
-    std::fprintf(stderr, "%s: standard output: cannot write: %s\n", program, std::strerror(errno));
-    return false;
 }
 
 // The plug-in's result as an exit status: 0 and 1 as they are, anything
@@ -72,9 +64,7 @@ int exit_status(int result)
     return exchange_failed;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int show_log(int argc, char **argv)
 {
     try {
         const shell::ShellOptions options = shell::parse_options(argc, argv);
@@ -84,7 +74,7 @@ int main(int argc, char **argv)
         }
         if (options.version) {
             std::fputs(host::version_text(program).c_str(), stdout);
-            return written() ? 0 : usage_status;
+            return 0;
         }
         // TZ is set while the process has a single thread, before the logger's starts.
         host::use_time_zone(options.time_zone);
@@ -105,4 +95,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: %s\n", program, e.what());
     }
     return usage_status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return host::close_standard_output(program, show_log(argc, argv));
 }

@@ -1,24 +1,30 @@
 #include "shell_options.h"
 
 #include <charconv>
-#include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "json_text.h"
 #include "log_files.h"
 #include "option_reader.h"
+#include "quoted_text.h"
 
 namespace exlog::shell {
 
 namespace {
 
-template <class T> T number(std::string_view text, const std::string &what)
+// A number in decimal within [low, high]; a UsageError that says which of
+// the two it is not.
+template <class T> T number(std::string_view text, const std::string &what, long long low, long long high)
 {
-    T value{};
+    long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        throw UsageError(what + ": '" + std::string(text) + "' is not a number");
-    return value;
+    if (text.empty() || end != text.data() + text.size() || (error != std::errc{} && error != std::errc::result_out_of_range))
+        throw UsageError(what + ": " + codec::quote(text) + " is not a number");
+    if (error == std::errc::result_out_of_range || value < low || value > high)
+        throw UsageError(what + ": " + codec::shown_cut(text, "digits and signs") + " is outside " +
+                         std::to_string(low) + " to " + std::to_string(high));
+    return static_cast<T>(value);
 }
 
 void set_failure(ShellOptions &options, std::string_view value)
@@ -31,21 +37,20 @@ void set_failure(ShellOptions &options, std::string_view value)
     }
     const Failure *failure = failure_named(name);
     if (failure == nullptr)
-        throw UsageError("--fail: unknown failure '" + std::string(value) + "' (" + failure_names() + ")");
+        throw UsageError("--fail: unknown failure " + codec::quote(value) + " (" + failure_names() + ")");
     if (argument && !failure->takes_opcode)
         throw UsageError("--fail " + std::string(name) + " takes no value");
     options.failure = failure;
     if (argument)
-        options.answer_opcode = number<std::int32_t>(*argument, "--fail " + std::string(name));
+        options.answer_opcode =
+            number<std::int32_t>(*argument, "--fail " + std::string(name), std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max());
 }
 
 std::chrono::milliseconds receive_wait(std::string_view text)
 {
-    const std::chrono::milliseconds wait{number<std::uint32_t>(text, "--recv-wait")};
-    if (wait < shortest_receive_wait)
-        throw UsageError("--recv-wait: " + std::string(text) + " ms is too short for the logger to answer (" +
-                         std::to_string(shortest_receive_wait.count()) + " at least)");
-    return wait;
+    return std::chrono::milliseconds{number<std::uint32_t>(text, "--recv-wait", shortest_receive_wait.count(),
+                                                          longest_receive_wait.count())};
 }
 
 } // namespace
@@ -60,30 +65,37 @@ ShellOptions parse_options(int argc, const char *const argv[])
             const auto file = [&]() -> std::string {
                 const std::string_view name = option.value();
                 if (name.empty())
-                    throw UsageError("option '" + std::string(arg) + "' needs a file");
+                    throw UsageError("option " + codec::quote(arg) + " needs a file");
                 return std::string(name);
             };
             if (arg == "--help" || arg == "-h") {
+                option.no_value();
                 options.help = true;
             } else if (arg == "--version") {
                 option.no_value();
                 options.version = true;
             } else if (arg == "--plugin") {
+                option.once("plug-in", "--plugin");
                 options.plugin = file();
             } else if (arg == "--log") {
+                option.once("JSON log", "--log");
                 options.json_log = file();
             } else if (arg == "--raw-log") {
+                option.once("raw log", "--raw-log");
                 options.raw_log = file();
             } else if (arg == "--fail") {
+                option.once("failure", "--fail");
                 set_failure(options, option.value());
             } else if (arg == "--tz") {
+                option.once("time zone", "--tz");
                 options.time_zone = std::string(option.value());
                 if (options.time_zone->empty())
                     throw UsageError("--tz needs the name of a time zone");
             } else if (arg == "--recv-wait") {
+                option.once("receive wait", "--recv-wait");
                 options.receive_wait = receive_wait(option.value());
             } else {
-                throw UsageError("unknown option '" + std::string(option.argument()) + "'");
+                option.unknown();
             }
         }
     } catch (const host::OptionError &e) {
@@ -114,13 +126,15 @@ device's platform, calls exceptionlog_cli and exits with its result.
                     Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
                     default: the machine's zone. An unknown zone is a usage
                     error.
-  --recv-wait MS    bound every receive at MS milliseconds (10 at least)
-                    instead of the seconds that the plug-in's receive
-                    options give (3)
+  --recv-wait MS    bound every receive at MS milliseconds, 10 to 3000,
+                    instead of the 3 seconds that the plug-in's receive
+                    options give; the time in which the logger builds its
+                    answer does not count
   --help            show this text
   --version         show the version and the build
 
-Without --log or --raw-log the logger holds a built-in sample log.
+Without --log or --raw-log the logger holds a built-in sample log. Each
+option that takes a value may be given once.
 
 JSON log: [ {"dev_id": 16, "description": "...", ...}, {"in_use": false} ]
   syserr_code, dev_err_code, jiffies   0 to 4294967295
@@ -131,7 +145,11 @@ JSON log: [ {"dev_id": 16, "description": "...", ...}, {"in_use": false} ]
                   or an integer of the raw 64 bits
   description     text of at most 128 bytes
   time_sec        seconds since 1970, or UTC text "1969-07-20T20:17:40Z"
-  in_use          true, false or 0 to 255; default true
+  in_use          true, false or 0 to 255; default true. The show command
+                  shows a slot only when its in_use is 1 (true): a slot of
+                  this log or of a raw log whose in_use is neither 0 nor 1
+                  is not shown, and standard error names it (slots counted
+                  from 1)
 An integer may also be a string, in decimal or 0x hexadecimal ("0x1b60"),
 or a whole number in another JSON form (1e3). Members left out are 0.
 A log file, JSON or raw, holds at most )" +
@@ -141,8 +159,10 @@ A log file, JSON or raw, holds at most )" +
 Exit status: the plug-in's result (0: the log was shown; 1: the exchange
 failed), and 1 for any other result, which standard error then names; 2: a
 usage error, a file that cannot be read or is not a log (the message names
-the file and the place in it, and the plug-in is not called), or a plug-in
-that cannot be loaded or has no exceptionlog_cli.
+the file and the place in it, and the plug-in is not called), a plug-in
+that cannot be loaded or has no exceptionlog_cli, or standard output that
+cannot be written (a full disk, a closed pipe), whatever the plug-in's
+result.
 )";
 }
 

@@ -11,9 +11,13 @@
 
 namespace exlog::shell {
 
-// The shortest receive bound that --recv-wait takes: below it, the wait may
-// run out before the logger's thread has answered.
+// The receive bounds that --recv-wait takes. It only shortens the wait
+// that the plug-in asks for in its receive options (word 2: 3 seconds). The
+// time in which the logger builds its answer is not counted against it
+// (Transport::set_receive_bound), so even the shortest bound lets a log of
+// any size through; it runs out only where no answer is coming.
 inline constexpr std::chrono::milliseconds shortest_receive_wait{10};
+inline constexpr std::chrono::milliseconds longest_receive_wait{3000};
 
 struct ShellOptions {
     std::string plugin;   // empty: the one beside the program
@@ -32,8 +36,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws UsageError for an option that is unknown, lacks its value or has
-// one that does not parse or is empty.
+// Throws UsageError for an option that is unknown, lacks its value, has
+// one that does not parse, is out of range or is empty, is given twice, or
+// is a flag given a value.
 ShellOptions parse_options(int argc, const char *const argv[]);
 
 std::string help_text();

@@ -1,5 +1,7 @@
 #include "exception_logger.h"
 
+#include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -29,13 +31,28 @@ void ExceptionLogger::serve()
 {
     // take() gives nothing once the queue is unbound.
     while (std::optional<Message> request = transport_.take(qh_, std::nullopt)) {
-        if (request->opcode != log_request_opcode || answer_ == LoggerAnswer::none)
+        if (request->opcode != log_request_opcode || answer_ == LoggerAnswer::none) {
+            transport_.leave_unanswered(request->source);
             continue;
+        }
+        // The sender's receive does not count the time that the copy of a
+        // large log takes.
         Message reply;
         reply.opcode = answer_ == LoggerAnswer::other_opcode ? other_opcode_ : log_request_opcode;
         reply.has_payload = answer_ != LoggerAnswer::no_payload;
-        if (reply.has_payload)
-            reply.payload = slots_;
+        if (reply.has_payload) {
+            try {
+                reply.payload = slots_;
+            } catch (const std::bad_alloc &) {
+                // The request goes unanswered, and the sender's wait runs out.
+                std::fprintf(stderr,
+                             "stand-in exception logger: out of memory for an answer of %zu slots; "
+                             "the request is not answered\n",
+                             slot_count());
+                transport_.leave_unanswered(request->source);
+                continue;
+            }
+        }
         transport_.send_message(qh_, request->source, std::move(reply));
     }
 }

@@ -1,6 +1,8 @@
 // The stand-in exception logger service: keeps its slots of 330-byte
 // exception_log_records and answers each log request with all of them, in
-// use or not, as one payload, from a thread of its own.
+// use or not, as one payload, from a thread of its own. The time that it
+// takes to build an answer is not counted against the requester's receive
+// bound.
 #pragma once
 
 #include <cstdint>

@@ -135,6 +135,8 @@ std::int32_t Transport::route(std::unique_lock<std::mutex> &, Queue &from, Addre
             return failure;
         }
         message.source = from.address;
+        if (queue->service && !from.service)
+            ++from.answers_due;
         queue->inbox.push_back(std::move(message));
         queue->arrived.notify_one();
         return 0;
@@ -157,9 +159,20 @@ std::int32_t Transport::send(std::int32_t qh, mts_addr_t dest, std::int32_t opco
     return route(lock, *queue, address_of(dest), std::move(request));
 }
 
+void Transport::settle(std::unique_lock<std::mutex> &, Address client)
+{
+    for (auto &[qh, queue] : queues_)
+        if (queue->address == client && !queue->service && queue->answers_due > 0) {
+            --queue->answers_due;
+            queue->arrived.notify_all(); // a receive waiting for it counts its bound again
+        }
+}
+
 std::int32_t Transport::send_message(std::int32_t qh, Address dest, Message message)
 {
     std::unique_lock lock(mutex_);
+    // The answer is given even where it cannot be delivered.
+    settle(lock, dest);
     const auto queue = queue_of(qh);
     if (queue == nullptr)
         return failure;
@@ -170,10 +183,23 @@ std::optional<Message> Transport::wait_for(std::unique_lock<std::mutex> &lock, Q
                                            std::optional<std::chrono::milliseconds> bound)
 {
     const auto ready = [&queue] { return !queue.inbox.empty() || queue.closed; };
-    if (bound)
-        queue.arrived.wait_for(lock, *bound, ready);
-    else
+    if (!bound) {
         queue.arrived.wait(lock, ready);
+    } else if (bound->count() > 0) {
+        // The bound runs down only while no answer is due.
+        std::chrono::steady_clock::duration left = *bound;
+        while (!ready()) {
+            if (queue.answers_due > 0) {
+                queue.arrived.wait(lock);
+                continue;
+            }
+            if (left <= std::chrono::steady_clock::duration::zero())
+                break;
+            const auto start = std::chrono::steady_clock::now();
+            queue.arrived.wait_for(lock, left);
+            left -= std::chrono::steady_clock::now() - start;
+        }
+    }
     if (queue.inbox.empty() || queue.closed)
         return std::nullopt;
     Message message = std::move(queue.inbox.front());
@@ -226,6 +252,12 @@ std::optional<Message> Transport::take(std::int32_t qh, std::optional<std::chron
     if (queue == nullptr)
         return std::nullopt;
     return wait_for(lock, *queue, bound);
+}
+
+void Transport::leave_unanswered(Address source)
+{
+    std::unique_lock lock(mutex_);
+    settle(lock, source);
 }
 
 Transport::Held *Transport::held(const mts_msg_t *msg, const char *operation)
@@ -316,6 +348,10 @@ std::int32_t Transport::unbind(std::int32_t qh, std::int32_t)
     queue->closed = true;
     queue->arrived.notify_all();
     queues_.erase(qh);
+    // The requests that a service had queued will not be answered.
+    if (queue->service)
+        for (const Message &request : queue->inbox)
+            settle(lock, request.source);
     return 0;
 }
 

@@ -13,7 +13,11 @@
 //   are reserved (0). A request carries no payload.
 // - mts_recv(qh, msg, options): of the ten option words, in the processor's
 //   byte order, word 0 says whether to wait (1) or not (0) and word 2 bounds
-//   the wait in seconds, 0 for no bound; the others are not read.
+//   the wait in seconds, 0 for no bound; the others are not read. The
+//   bound counts only the time in which the queue has no answer due: from
+//   when a request of the queue reaches a service until the service answers
+//   it or leaves it unanswered, the wait goes on uncounted, so that the time
+//   a service takes to build a large answer never runs it out.
 // - The 28-byte message record, seven words: the message's number, opcode,
 //   payload size, the sender's node and access point, the receiving queue's
 //   handle, and the number again in a form that tells a stale record.
@@ -103,9 +107,13 @@ public:
     // For the stand-in's services: a queue at a fixed address, whole
     // messages sent and taken. take() waits up to `bound` (forever when
     // none) and gives nothing when the wait runs out or the queue is unbound.
+    // A service answers each request that it takes with send_message() to
+    // the request's source, or else calls leave_unanswered() for it: until
+    // one of the two, the sender's receive waits without counting its bound.
     std::int32_t bind_service(Address address, const std::string &name);
     std::int32_t send_message(std::int32_t qh, Address dest, Message message);
     std::optional<Message> take(std::int32_t qh, std::optional<std::chrono::milliseconds> bound);
+    void leave_unanswered(Address source);
 
     void set_faults(TransportFaults faults);
     // Bounds every client wait at `bound` in place of the options' seconds.
@@ -124,6 +132,9 @@ private:
         std::condition_variable arrived;
         bool closed = false;
         std::int32_t last_errno = 0;
+        // Of a client queue: its requests that a service holds, queued or
+        // taken, and has neither answered nor left unanswered.
+        std::size_t answers_due = 0;
     };
     struct Held {
         std::int32_t qh;
@@ -134,6 +145,7 @@ private:
     std::int32_t fail(std::int32_t qh, std::int32_t error);
     std::int32_t add_queue(std::unique_lock<std::mutex> &lock, std::shared_ptr<Queue> queue);
     std::shared_ptr<Queue> queue_of(std::int32_t qh) const;
+    void settle(std::unique_lock<std::mutex> &lock, Address client);
     std::int32_t route(std::unique_lock<std::mutex> &lock, Queue &from, Address dest, Message message);
     std::optional<Message> wait_for(std::unique_lock<std::mutex> &lock, Queue &queue,
                                     std::optional<std::chrono::milliseconds> bound);

@@ -115,6 +115,22 @@ TEST_F(LoggerTest, OtherOpcodesGetNoAnswer)
     t.unbind(qh, 0);
 }
 
+// The copy of a large log for the answer takes far longer than the bound,
+// which does not count it.
+TEST_F(LoggerTest, AnswersALargeLogWithinABoundShorterThanItsCopy)
+{
+    t.set_receive_bound(1ms);
+    std::vector<unsigned char> slots(200000 * slot_size);
+    slots[slots.size() - slot_size + 160] = 1;
+    ExceptionLogger logger(t, slots);
+    std::int32_t qh;
+    ASSERT_EQ(ask(qh), 0) << "error " << t.errno_of(qh);
+    ASSERT_EQ(t.payload_size(&msg), slots.size());
+    EXPECT_EQ(static_cast<const unsigned char *>(t.payload(&msg))[slots.size() - slot_size + 160], 1);
+    t.drop(qh, &msg);
+    t.unbind(qh, 0);
+}
+
 TEST_F(LoggerTest, KeepsOnlyWholeSlots)
 {
     EXPECT_THROW(ExceptionLogger(t, std::vector<unsigned char>(slot_size + 1)), std::invalid_argument);

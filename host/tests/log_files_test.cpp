@@ -2,7 +2,9 @@
 // in words that fit its numbers, and a bound on what is read at all.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,21 @@ TEST(JsonLogFile, IsHeldToTheSameBound)
         EXPECT_EQ(e.what(), path + ": 16777546 bytes is more than a log can be (at most 16777216)");
     }
     std::filesystem::remove(path);
+}
+
+// The show command shows a slot only when its in_use is 1: every other
+// value but 0 (free) is named, with the slot counted from 1.
+TEST(SlotsNotShown, AreThoseWhoseInUseIsNeitherZeroNorOne)
+{
+    const unsigned char in_use[] = {0, 1, 2, 255, 1, 128, 0};
+    std::vector<unsigned char> slots(std::size(in_use) * 330, 0xFF);
+    for (std::size_t i = 0; i < std::size(in_use); ++i)
+        slots[i * 330 + 160] = in_use[i];
+    const std::string rest = "; the show command shows a slot only when its in_use is 1, so it is not shown";
+    EXPECT_EQ(slots_not_shown("log.json", slots),
+              (std::vector<std::string>{"log.json: slot 3: in_use is 2" + rest, "log.json: slot 4: in_use is 255" + rest,
+                                        "log.json: slot 6: in_use is 128" + rest}));
+    EXPECT_TRUE(slots_not_shown("log.json", {}).empty());
 }
 
 } // namespace

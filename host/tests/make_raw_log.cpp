@@ -1,6 +1,8 @@
 // Writes the slots of a JSON log as a raw file of 330-byte records, for the
-// case that reads the same log both ways.
+// cases that read the same log both ways; FREE free slots (all bytes 0)
+// before them make a large log without a JSON file as large to read.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -11,16 +13,19 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_raw_log LOG.json OUT.raw\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make_raw_log LOG.json OUT.raw [FREE]\n");
         return 2;
     }
+    const std::size_t free_slots = argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 0;
     std::ifstream in(argv[1], std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     try {
-        const std::vector<unsigned char> slots =
+        std::vector<unsigned char> slots(free_slots * 330);
+        const std::vector<unsigned char> log =
             exlog::codec::encode_slots(exlog::codec::log_slots_from_json_text(text.str()));
+        slots.insert(slots.end(), log.begin(), log.end());
         std::ofstream out(argv[2], std::ios::binary);
         out.write(reinterpret_cast<const char *>(slots.data()), static_cast<std::streamsize>(slots.size()));
         return out ? 0 : 1;

@@ -5,21 +5,15 @@
 #   (seconds after which the run is stopped, or empty),
 #   EXPECT_STDOUT, EXPECT_STDERR (a missing file stands for no output),
 #   EXPECT_STATUS, BUILD_DIR (shown as <build> in the output), OUT_DIR
-#   (where the output of a failing case is left).
+#   (where the output of a failing case is left), STDOUT and MEMORY_LIMIT
+#   (as run_program takes them; may be empty).
 # With -DUPDATE=ON the golden files are written from the output instead.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/RunProgram.cmake)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" args "${ARGS}")
 string(REPLACE "|" ";" run_env "${RUN_ENV}")
-set(timeout_args)
-if(RUN_TIMEOUT)
-  set(timeout_args TIMEOUT ${RUN_TIMEOUT})
-endif()
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ${run_env} ${emulator} ${PROGRAM} ${args}
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  RESULT_VARIABLE status
-  ${timeout_args})
+run_program(STATUS status OUT out ERR err STDOUT "${STDOUT}" MEMORY_LIMIT "${MEMORY_LIMIT}"
+  TIMEOUT "${RUN_TIMEOUT}" ENV ${run_env} COMMAND ${emulator} ${PROGRAM} ${args})
 string(REPLACE "${BUILD_DIR}" "<build>" out "${out}")
 string(REPLACE "${BUILD_DIR}" "<build>" err "${err}")
 

@@ -166,6 +166,79 @@ TEST_F(TransportTest, WordZeroOfTheOptionsAtZeroReceivesWithoutWaiting)
     t->unbind(qh, 0);
 }
 
+// A receive on a thread of its own, so that one that waits on for ever
+// fails the test instead of hanging it; its result.
+std::int32_t receive_within_20s(Transport &t, std::int32_t qh, mts_msg_t &msg, const Options &o)
+{
+    std::future<std::int32_t> received = std::async(std::launch::async, [&] { return t.recv(qh, &msg, o.words); });
+    if (received.wait_for(20s) != std::future_status::ready) {
+        ADD_FAILURE() << "the receive still waits after 20 s";
+        t.unbind(qh, 0); // which wakes it
+    }
+    return received.get();
+}
+
+// The bound counts no time in which the service holds the request: a service
+// that takes fifty times the bound to answer is still waited for.
+TEST_F(TransportTest, TheBoundDoesNotRunWhileTheServiceBuildsItsAnswer)
+{
+    t->set_receive_bound(1ms);
+    const std::int32_t qh = bind_client();
+    const std::int32_t sq = t->bind_service(service, "service");
+    ASSERT_EQ(t->send(qh, bytes_of(service), 7008, 0, 0, 0, 0, 0), 0);
+    std::thread slow([&] {
+        const std::optional<Message> request = t->take(sq, std::nullopt);
+        std::this_thread::sleep_for(50ms);
+        answer(sq, request->source, 7008, {4});
+    });
+    mts_msg_t msg{};
+    EXPECT_EQ(receive_within_20s(*t, qh, msg, Options{}), 0);
+    slow.join();
+    EXPECT_EQ(t->payload_size(&msg), 1U);
+    EXPECT_EQ(t->drop(qh, &msg), 0);
+    EXPECT_EQ(t->unbind(qh, 0), 0);
+}
+
+// A request that will not be answered, left so by the service or never
+// taken by a service that goes away, lets the bound run out.
+TEST_F(TransportTest, TheBoundRunsOnceNoAnswerIsComing)
+{
+    t->set_receive_bound(20ms);
+    for (const bool service_goes_away : {false, true}) {
+        const std::int32_t qh = bind_client();
+        const std::int32_t sq = t->bind_service(service, "service");
+        ASSERT_EQ(t->send(qh, bytes_of(service), 7008, 0, 0, 0, 0, 0), 0);
+        if (service_goes_away) {
+            t->unbind(sq, 0);
+        } else {
+            const std::optional<Message> request = t->take(sq, 0ms);
+            ASSERT_TRUE(request.has_value());
+            t->leave_unanswered(request->source);
+        }
+        mts_msg_t msg{};
+        EXPECT_EQ(receive_within_20s(*t, qh, msg, Options{}), -1) << "service goes away: " << service_goes_away;
+        EXPECT_EQ(t->errno_of(qh), mts_errno::timed_out);
+        t->unbind(qh, 0);
+        if (!service_goes_away)
+            t->unbind(sq, 0);
+    }
+}
+
+// Told not to wait, a receive does not wait for an answer on its way either.
+TEST_F(TransportTest, AReceiveThatMustNotWaitDoesNotWaitForAnAnswerDue)
+{
+    const std::int32_t qh = bind_client();
+    const std::int32_t sq = t->bind_service(service, "service");
+    ASSERT_EQ(t->send(qh, bytes_of(service), 7008, 0, 0, 0, 0, 0), 0);
+    Options o;
+    o.words[0] = 0;
+    mts_msg_t msg{};
+    EXPECT_EQ(receive_within_20s(*t, qh, msg, o), -1);
+    EXPECT_EQ(t->errno_of(qh), mts_errno::would_wait);
+    t->unbind(qh, 0);
+    t->unbind(sq, 0);
+}
+
 TEST_F(TransportTest, AnUnbindWakesAServiceWaitingOnItsQueue)
 {
     const std::int32_t sq = t->bind_service(service, "service");

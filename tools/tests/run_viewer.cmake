@@ -9,8 +9,10 @@
 #   -DWORKING_DIR=...   where it runs (the inputs, so that messages name
 #                       files as the command line gives them)
 #   -DSTDIN=...         a file for its standard input, or empty
-#   -DSTDOUT_FILE=...   a file for its standard output (such as /dev/full),
-#                       or empty to compare it with OUT
+#   -DSTDOUT=...        empty to compare standard output with OUT, or else
+#                       a file for it (such as /dev/full), closed or
+#                       broken-pipe, as run_program takes it
+#   -DMEMORY_LIMIT=...  a bound on its address space in KiB, or empty
 #   -DSTATUS=...        the exit status expected
 #   -DOUT=... -DERR=... files of the output expected; ERR empty: nothing
 #   -DOUT_KIND=text|json
@@ -18,30 +20,12 @@
 #   -DBUILD_DIR=...     shown as <build> in what it printed
 #   -DRUN_TIMEOUT=...   seconds after which the run is stopped, or empty
 
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/RunProgram.cmake)
 string(REPLACE "^^" ";" args "${ARGS}")
 string(REPLACE "^^" ";" emulator "${EMULATOR}")
 string(REPLACE "^^" ";" run_env "${RUN_ENV}")
-set(stdin_args)
-if(STDIN)
-  set(stdin_args INPUT_FILE ${STDIN})
-endif()
-set(out "")
-set(stdout_args OUTPUT_VARIABLE out)
-if(STDOUT_FILE)
-  set(stdout_args OUTPUT_FILE ${STDOUT_FILE})
-endif()
-set(timeout_args)
-if(RUN_TIMEOUT)
-  set(timeout_args TIMEOUT ${RUN_TIMEOUT})
-endif()
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ${run_env} ${emulator} ${VIEWER} ${args}
-  WORKING_DIRECTORY ${WORKING_DIR}
-  ${stdin_args}
-  ${stdout_args}
-  ERROR_VARIABLE err
-  RESULT_VARIABLE status
-  ${timeout_args})
+run_program(STATUS status OUT out ERR err STDOUT "${STDOUT}" INPUT_FILE "${STDIN}" WORKING_DIRECTORY ${WORKING_DIR}
+  MEMORY_LIMIT "${MEMORY_LIMIT}" TIMEOUT "${RUN_TIMEOUT}" ENV ${run_env} COMMAND ${emulator} ${VIEWER} ${args})
 string(REPLACE "${BUILD_DIR}" "<build>" out "${out}")
 string(REPLACE "${BUILD_DIR}" "<build>" err "${err}")
 

@@ -1,0 +1,24 @@
+// Standard output as a host program leaves it: whatever it or the plug-in
+// printed through stdio is written, or the program says that it was lost
+// (a full disk, a closed descriptor, a pipe whose reader has gone) and
+// fails, instead of exiting 0 over output that never arrived.
+#pragma once
+
+namespace exlog::host {
+
+// The exit status of output that was lost.
+inline constexpr int lost_output_status = 2;
+
+// Flushes standard output, as a program does before it writes to standard
+// error, so that the two keep their order. The error of the first write
+// that failed, in this flush or within a print before it, is kept for the
+// message of close_standard_output.
+void flush_standard_output();
+
+// Flushes and closes standard output, then returns `status`, or
+// lost_output_status after "PROGRAM: standard output: cannot write: WHY" on
+// standard error where any output was lost, earlier or now. A descriptor
+// that was closed from the start and never written to is no loss.
+int close_standard_output(const char *program, int status);
+
+} // namespace exlog::host
