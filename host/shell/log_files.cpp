@@ -87,7 +87,7 @@ std::vector<std::string> slots_not_shown(const std::string &path, const std::vec
     for (std::size_t at = 0; at + log_record::size <= slots.size(); at += log_record::size) {
         const unsigned in_use = read(slots.data() + at, log_record::in_use);
         if (in_use != 0 && in_use != log_record::in_use_mark)
-            notes.push_back(path + ": slot " + std::to_string(at / log_record::size + 1) + ": in_use is " +
+            notes.push_back(path + ": slot " + std::to_string(at / log_record::size) + ": in_use is " +
                             std::to_string(in_use) + "; the show command shows a slot only when its in_use is 1" +
                             ", so it is not shown");
     }

@@ -149,7 +149,7 @@ JSON log: [ {"dev_id": 16, "description": "...", ...}, {"in_use": false} ]
                   shows a slot only when its in_use is 1 (true): a slot of
                   this log or of a raw log whose in_use is neither 0 nor 1
                   is not shown, and standard error names it (slots counted
-                  from 1)
+                  from 0, as in every message about a slot)
 An integer may also be a string, in decimal or 0x hexadecimal ("0x1b60"),
 or a whole number in another JSON form (1e3). Members left out are 0.
 A log file, JSON or raw, holds at most )" +

@@ -67,7 +67,8 @@ TEST(JsonLogFile, IsHeldToTheSameBound)
 }
 
 // The show command shows a slot only when its in_use is 1: every other
-// value but 0 (free) is named, with the slot counted from 1.
+// value but 0 (free) is named, with the slot counted from 0 as in the
+// JSON reader's messages.
 TEST(SlotsNotShown, AreThoseWhoseInUseIsNeitherZeroNorOne)
 {
     const unsigned char in_use[] = {0, 1, 2, 255, 1, 128, 0};
@@ -76,8 +77,8 @@ TEST(SlotsNotShown, AreThoseWhoseInUseIsNeitherZeroNorOne)
         slots[i * 330 + 160] = in_use[i];
     const std::string rest = "; the show command shows a slot only when its in_use is 1, so it is not shown";
     EXPECT_EQ(slots_not_shown("log.json", slots),
-              (std::vector<std::string>{"log.json: slot 3: in_use is 2" + rest, "log.json: slot 4: in_use is 255" + rest,
-                                        "log.json: slot 6: in_use is 128" + rest}));
+              (std::vector<std::string>{"log.json: slot 2: in_use is 2" + rest, "log.json: slot 3: in_use is 255" + rest,
+                                        "log.json: slot 5: in_use is 128" + rest}));
     EXPECT_TRUE(slots_not_shown("log.json", {}).empty());
 }
 
