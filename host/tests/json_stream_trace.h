@@ -78,10 +78,11 @@ inline std::vector<std::string> read_through(ByteSource &source, std::size_t mos
     return lines;
 }
 
-inline std::vector<std::string> read_through(std::string_view text, std::size_t chunk = static_cast<std::size_t>(-1))
+inline std::vector<std::string> read_through(std::string_view text, std::size_t chunk = static_cast<std::size_t>(-1),
+                                             std::size_t most = 1000000)
 {
     MemorySource source(text, chunk);
-    return read_through(source);
+    return read_through(source, most);
 }
 
 } // namespace exlog::codec::trace
