@@ -7,10 +7,13 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "json_stream.h"
 #include "json_stream_trace.h"
@@ -345,28 +348,39 @@ TEST(JsonStream, StopsWhenItsSourceCannotBeRead)
     EXPECT_FALSE(stream.next(entry));
 }
 
-TEST(JsonStream, ReadsAnOpenFileAsItComes)
+// A pipe tells no size and cannot seek: its lines are read as a writer
+// gives them, a few bytes at a time.
+TEST(JsonStream, ReadsAPipeAsItComes)
 {
-    std::FILE *file = std::tmpfile();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    constexpr int lines = 5000;
+    std::thread writer([fd = ends[1]] {
+        for (int i = 0; i < lines; ++i) {
+            const std::string line = "{\"dev_id\": " + std::to_string(i) + ", \"description\": \"port down\"}\n";
+            for (std::size_t at = 0; at < line.size(); at += 13)
+                if (write(fd, line.data() + at, std::min<std::size_t>(13, line.size() - at)) < 0)
+                    break;
+        }
+        close(fd);
+    });
+    std::FILE *file = fdopen(ends[0], "rb");
     ASSERT_NE(file, nullptr);
-    std::string text;
-    for (int i = 0; i < 5000; ++i)
-        text += "{\"dev_id\": " + std::to_string(i) + ", \"description\": \"port down\"}\n";
-    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
-    std::rewind(file);
     FileSource source(file);
     JsonStream stream(source);
     JsonEntry entry;
     int count = 0;
     while (stream.next(entry)) {
         ASSERT_EQ(entry.value()["dev_id"], count);
-        ASSERT_EQ(trace::place(entry.position(P("/description"))), std::to_string(count + 1) + ":" +
-                                                                   std::to_string(14 + std::to_string(count).size()));
+        // {"dev_id": N, "description" ...: the name after N's digits.
+        ASSERT_EQ(trace::place(entry.position(P("/description"))),
+                  std::to_string(count + 1) + ":" + std::to_string(14 + std::to_string(count).size()));
         ++count;
     }
-    EXPECT_EQ(count, 5000);
-    EXPECT_EQ(stream.form(), JsonStream::Form::lines);
+    writer.join();
     std::fclose(file);
+    EXPECT_EQ(count, lines);
+    EXPECT_EQ(stream.form(), JsonStream::Form::lines);
 }
 
 } // namespace
