@@ -66,7 +66,7 @@ public:
     {
         const unsigned char c = count();
         if (c == '\0')
-            throw JsonInputError(last_, "malformed JSON: unexpected NUL byte " + quote(std::string_view("", 1)));
+            throw JsonInputError(last_, "malformed JSON: unexpected NUL byte " + quote(std::string(1, '\0')));
     }
 
     // Moves past the rest of the line, whatever it holds.
@@ -432,6 +432,7 @@ private:
 
     // One open array or object of the entry.
     struct Frame {
+        // cppcheck-suppress unusedStructMember ; it misreads the calls through frames_.back()
         json *value;
         std::uint32_t node;
         std::size_t pending; // where its values begin in pending_
