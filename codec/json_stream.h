@@ -41,7 +41,8 @@ public:
     JsonStream(const JsonStream &) = delete;
     JsonStream &operator=(const JsonStream &) = delete;
 
-    // Reads the next entry into `entry`; false at the end of the input.
+    // Reads the next entry into `entry`, whose storage serves again when
+    // the same entry is given each time; false at the end of the input.
     // Throws JsonInputError for text that cannot be read: malformed JSON at
     // its line and column in the parser's words, and the rules above. After
     // that, can_continue() tells whether the rest of the input can still be
