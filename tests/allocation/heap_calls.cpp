@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <new>
 
+#include <malloc.h>
+
 #include <unistd.h>
 
 // The C library's own allocator, under the names it exports besides the
@@ -28,6 +30,8 @@ constexpr const char *entry_names[entry_count] = {"malloc",  "calloc",       "re
 // Constant-initialised, so that the allocations made before main are safe.
 std::atomic<bool> counting{false};
 std::atomic<std::size_t> calls[entry_count];
+std::atomic<std::ptrdiff_t> held{0};
+std::atomic<std::ptrdiff_t> peak{0};
 
 void note(Entry entry)
 {
@@ -35,15 +39,34 @@ void note(Entry entry)
         calls[static_cast<std::size_t>(entry)].fetch_add(1, std::memory_order_relaxed);
 }
 
+// A block that the allocator has just given, or is about to take back.
+void *hold(void *ptr)
+{
+    if (ptr == nullptr || !counting.load(std::memory_order_relaxed))
+        return ptr;
+    const auto size = static_cast<std::ptrdiff_t>(malloc_usable_size(ptr));
+    const std::ptrdiff_t now = held.fetch_add(size, std::memory_order_relaxed) + size;
+    std::ptrdiff_t most = peak.load(std::memory_order_relaxed);
+    while (now > most && !peak.compare_exchange_weak(most, now, std::memory_order_relaxed)) {
+    }
+    return ptr;
+}
+
+void release(void *ptr)
+{
+    if (ptr != nullptr && counting.load(std::memory_order_relaxed))
+        held.fetch_sub(static_cast<std::ptrdiff_t>(malloc_usable_size(ptr)), std::memory_order_relaxed);
+}
+
 void *aligned(std::size_t alignment, std::size_t size)
 {
-    return __libc_memalign(alignment, size);
+    return hold(__libc_memalign(alignment, size));
 }
 
 void *new_block(std::size_t size)
 {
     note(Entry::operator_new);
-    return __libc_malloc(size != 0 ? size : 1);
+    return hold(__libc_malloc(size != 0 ? size : 1));
 }
 
 void *new_aligned_block(std::size_t size, std::align_val_t alignment)
@@ -55,6 +78,7 @@ void *new_aligned_block(std::size_t size, std::align_val_t alignment)
 void delete_block(void *ptr)
 {
     note(Entry::operator_delete);
+    release(ptr);
     __libc_free(ptr);
 }
 
@@ -92,6 +116,8 @@ void start_counting()
 {
     for (auto &n : calls)
         n.store(0, std::memory_order_relaxed);
+    held.store(0, std::memory_order_relaxed);
+    peak.store(0, std::memory_order_relaxed);
     counting.store(true, std::memory_order_seq_cst);
 }
 
@@ -101,32 +127,36 @@ HeapCalls stop_counting()
     HeapCalls result;
     for (std::size_t i = 0; i < entry_count; ++i)
         result.by_entry[i] = calls[i].load(std::memory_order_relaxed);
+    result.peak_bytes = peak.load(std::memory_order_relaxed);
     return result;
 }
 
 } // namespace exlog::heap
 
 using exlog::heap::Entry;
+using exlog::heap::hold;
 using exlog::heap::note;
+using exlog::heap::release;
 
 extern "C" {
 
 void *malloc(std::size_t size) noexcept
 {
     note(Entry::malloc);
-    return __libc_malloc(size);
+    return hold(__libc_malloc(size));
 }
 
 void *calloc(std::size_t nmemb, std::size_t size) noexcept
 {
     note(Entry::calloc);
-    return __libc_calloc(nmemb, size);
+    return hold(__libc_calloc(nmemb, size));
 }
 
 void *realloc(void *ptr, std::size_t size) noexcept
 {
     note(Entry::realloc);
-    return __libc_realloc(ptr, size);
+    release(ptr);
+    return hold(__libc_realloc(ptr, size));
 }
 
 void *reallocarray(void *ptr, std::size_t nmemb, std::size_t size) noexcept
@@ -136,12 +166,14 @@ void *reallocarray(void *ptr, std::size_t nmemb, std::size_t size) noexcept
         errno = ENOMEM;
         return nullptr;
     }
-    return __libc_realloc(ptr, nmemb * size);
+    release(ptr);
+    return hold(__libc_realloc(ptr, nmemb * size));
 }
 
 void free(void *ptr) noexcept
 {
     note(Entry::free);
+    release(ptr);
     __libc_free(ptr);
 }
 
