@@ -1,0 +1,53 @@
+// Hex text read as it arrives, line by line, as bytes with the places where
+// entries begin: several dumps pasted one after another are several
+// entries, and a dump of any length (a whole log) is read in bounded
+// memory, a '*' run included. The forms and rules are those of
+// parse_hex_text (hex_text.h); beyond them:
+//  - in xxd and hexdump -C text, an offset that goes back to 0 starts a new
+//    entry (a dump taken from the middle of a file may start elsewhere);
+//  - in plain hex, a block of lines after one or more empty lines is a new
+//    entry.
+// Host code only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "byte_source.h"
+#include "hex_text.h"
+
+namespace exlog::codec {
+
+// Bytes of one entry, in input order, as one call of HexStream::next gives
+// them: at most max_chunk_bytes at a time.
+struct HexChunk {
+    std::vector<unsigned char> bytes;
+    bool starts_entry = false; // the first bytes of an entry (also of the first)
+    std::size_t line = 0;      // where they stand in the text, from 1
+};
+
+class HexStream {
+public:
+    // A '*' run is given in pieces of at most this many bytes.
+    static constexpr std::size_t max_chunk_bytes = 4096;
+
+    explicit HexStream(ByteSource &source);
+    ~HexStream();
+    HexStream(const HexStream &) = delete;
+    HexStream &operator=(const HexStream &) = delete;
+
+    // The next bytes into `chunk`; false at the end of the text. Throws
+    // HexTextError (line and column in characters) for a line that cannot
+    // be read: the entry that it is in is broken off there, and reading
+    // goes on at the next entry's start. Throws std::system_error when the
+    // source cannot be read.
+    bool next(HexChunk &chunk);
+
+private:
+    class Reader;
+    std::unique_ptr<Reader> reader_;
+};
+
+} // namespace exlog::codec
