@@ -396,51 +396,48 @@ HeaderRead read_header(std::string_view line)
     if (!line.starts_with(header_label))
         return header;
     header.is_header = true;
-    std::string_view stamp = line.substr(header_label.size());
-    if (stamp.empty()) {
-        header.ok = true; // a null stamp: the viewer's message follows
-        return header;
-    }
-    header.column_byte = header_label.size();
-    const auto fault = [&](std::size_t at, const std::string &what) {
-        header.column_byte = header_label.size() + at;
-        header.message = "entry header: " + what;
-        return header;
-    };
-    if (!stamp.starts_with("  ") || stamp.size() < 26)
-        return fault(0, quote(stamp) + " is not a stamp: two blanks and ctime's text");
-    const std::string_view when = stamp.substr(2, 24);
-    const std::string_view usec_part = stamp.substr(26);
-    if (when != unknown_ctime_text && !parse_ctime_text(when))
-        return fault(2, quote(when) + std::string(calendar_form));
-    if (!usec_part.empty()) {
-        // " (%6d us)": never for 0, which the header leaves out.
-        std::optional<std::int64_t> usec;
-        if (usec_part.starts_with(" (") && usec_part.ends_with(" us)")) {
-            const std::string_view number = usec_part.substr(2, usec_part.size() - 6);
-            const std::size_t blanks = number.find_first_not_of(' ');
-            usec = blanks == std::string_view::npos ? std::nullopt
-                                                    : decimal_of(number.substr(blanks), int32_min, int32_max);
-            char padded[16];
-            if (usec && (*usec == 0 ||
-                         std::snprintf(padded, sizeof padded, "%6d", static_cast<int>(*usec)) !=
-                             static_cast<int>(number.size()) ||
-                         number != padded))
-                usec.reset();
-        }
-        if (!usec)
-            return fault(26, quote(usec_part) + " is not the stamp's microseconds: (N us)");
-        header.usec = static_cast<std::int32_t>(*usec);
-    }
+    const std::string_view stamp = line.substr(header_label.size());
+    if (stamp.empty())
+        return header; // a null stamp: the viewer's message follows
     header.stamped = true;
-    header.ok = true;
-    if (when != unknown_ctime_text) {
+    const auto note = [&](std::size_t at, const std::string &what) {
+        header.notes.push_back(HeaderNote{header_label.size() + at, "entry header: " + what});
+    };
+    if (!stamp.starts_with("  ") || stamp.size() < 26) {
+        note(0, quote(stamp) + " is not a stamp: two blanks and ctime's text; the stamp left out");
+        return header;
+    }
+    const std::string_view when = stamp.substr(2, 24);
+    if (when == unknown_ctime_text) {
+        // the plug-in could not show it: no seconds, nothing wrong
+    } else if (!parse_ctime_text(when)) {
+        note(2, quote(when) + std::string(calendar_form) + "; the stamp's seconds left out");
+    } else {
         std::string why_not;
         header.sec = seconds_of(when, why_not);
         if (!header.sec)
-            header.message = "entry header: " + why_not + "; the stamp's seconds left out";
-        header.column_byte = header_label.size() + 2;
+            note(2, why_not + "; the stamp's seconds left out");
     }
+    // " (%6d us)", never for 0, which the header leaves out.
+    const std::string_view usec_part = stamp.substr(26);
+    if (usec_part.empty()) {
+        header.usec = 0;
+        return header;
+    }
+    if (usec_part.starts_with(" (") && usec_part.ends_with(" us)")) {
+        const std::string_view number = usec_part.substr(2, usec_part.size() - 6);
+        const std::size_t blanks = number.find_first_not_of(' ');
+        const auto usec =
+            blanks == std::string_view::npos ? std::nullopt : decimal_of(number.substr(blanks), int32_min, int32_max);
+        char padded[16];
+        if (usec && *usec != 0 &&
+            std::snprintf(padded, sizeof padded, "%6d", static_cast<int>(*usec)) ==
+                static_cast<int>(number.size()) &&
+            number == padded)
+            header.usec = static_cast<std::int32_t>(*usec);
+    }
+    if (!header.usec)
+        note(26, quote(usec_part) + " is not the stamp's microseconds, (N us); they are left out");
     return header;
 }
 

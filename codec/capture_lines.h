@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +76,7 @@ struct LineRead {
     } result = other_line;
     std::size_t column_byte = 0; // bad_value: the byte of the line where the fault is
     std::string message;         // bad_value: the fault; read: a time-zone note, or empty
+                                 // (column_byte then points at the time)
 };
 
 // Reads `line` (its trailing blanks cut off) where the line `spec` is due,
@@ -88,14 +90,18 @@ std::optional<std::int32_t> banner_number(std::string_view line);
 
 // The viewer's entry header "Exception Log Record :  <ctime> (%6d us)", the
 // part in parentheses left out for 0 usec, all of the stamp for a null one.
+// A part of the stamp that does not read, or a time that the zone does not
+// resolve, is left out with a note: the record under the header is whole.
+struct HeaderNote {
+    std::size_t column_byte = 0;
+    std::string message;
+};
 struct HeaderRead {
     bool is_header = false;
-    bool stamped = false;              // the header shows a stamp
-    std::optional<std::int32_t> sec;   // where the calendar text gives one instant
-    std::int32_t usec = 0;
-    std::size_t column_byte = 0;       // the fault's byte, when message is a fault
-    std::string message;               // !ok: the fault; ok: a time-zone note, or empty
-    bool ok = false;
+    bool stamped = false;                // the header shows a stamp
+    std::optional<std::int32_t> sec;     // where the calendar text gives one instant
+    std::optional<std::int32_t> usec;    // where it reads (0 where the header shows none)
+    std::vector<HeaderNote> notes;
 };
 HeaderRead read_header(std::string_view line);
 

@@ -218,18 +218,13 @@ void CaptureReader::State::idle_line(const Line &line)
         return;
     }
     if (const capture::HeaderRead header = capture::read_header(line.text); header.is_header) {
-        if (!header.ok) {
-            problem(line.number, column_in(line, header.column_byte), header.message + std::string(not_shown));
-            in_fragment = true;
-            return;
-        }
         record = CaptureRecord{};
         record.first_line = line.number;
         if (header.stamped)
             record.stamp = CaptureStamp{header.sec, header.usec};
         notes.clear();
-        if (!header.message.empty())
-            notes.push_back(CaptureProblem{line.number, column_in(line, header.column_byte), header.message, false});
+        for (const capture::HeaderNote &note : header.notes)
+            notes.push_back(CaptureProblem{line.number, column_in(line, note.column_byte), note.message, false});
         phase = Phase::after_header;
         in_fragment = false;
         return;
@@ -450,7 +445,7 @@ void CaptureReader::State::end_of_input()
         case Phase::after_header:
             problem(record.first_line, 1,
                     "entry header of line " + std::to_string(record.first_line) +
-                        " is the input's last, without a log record or a report" + std::string(not_shown));
+                        " has no log record or report after it" + std::string(not_shown));
             phase = Phase::idle;
             notes.clear();
             break;

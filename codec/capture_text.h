@@ -66,10 +66,12 @@ enum class CaptureLayout {
 
 // The viewer's entry header's stamp. sec is absent where the calendar text
 // does not give one instant (see above); usec is 0 where the header shows
-// none, as the viewer leaves out 0.
+// none, as the viewer leaves out 0. A part of the stamp that does not read
+// is absent, and reported: the record under the header is given all the
+// same.
 struct CaptureStamp {
     std::optional<std::int32_t> sec;
-    std::int32_t usec = 0;
+    std::optional<std::int32_t> usec;
 };
 
 struct CaptureRecord {
@@ -90,7 +92,8 @@ struct CaptureProblem {
     // (codec::quote).
     std::string message;
     // Whether a record (or what was left of one) is not given because of it;
-    // false for a time that the time zone does not resolve.
+    // false for a time that the time zone does not resolve and for a stamp
+    // that does not read, which leave the record without those members.
     bool record_skipped = true;
 
     // "LINE:COLUMN: MESSAGE".
@@ -107,8 +110,9 @@ public:
     // The plug-in's longest lines are a report's port list (1,315
     // characters) and catalogue texts.
     static constexpr std::size_t max_line_bytes = 8192;
-    // The most bytes of lines the reader ever holds between two calls.
-    static constexpr std::size_t max_held_bytes = 160 * 64 + 8 * max_line_bytes;
+    // The most bytes of lines the reader holds between two calls: at most a
+    // description's field of short lines and the four lines of a tail.
+    static constexpr std::size_t max_held_bytes = 256 + 4 * max_line_bytes;
 
     // Records and problems are handed over in the order of their lines, as
     // soon as they are known: a record once the lines after its description
