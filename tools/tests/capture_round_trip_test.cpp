@@ -528,6 +528,23 @@ TEST_P(CaptureRoundTrip, EveryFormInOneConsoleCaptureReadsBackInOrder)
     expect_read_back(console, want);
 }
 
+// What follows a record can read like its tail: a description ends where
+// its field does, so lines past it are never taken into it.
+TEST_P(CaptureRoundTrip, ADescriptionEndsWithinItsFieldWhateverFollowsTheRecord)
+{
+    const std::string fake_tail = "Time              : Thu Jan  1 00:00:00 1970\n, 0 usec\n";
+    // 82 bytes, and 54 for the lines of the tail it ends with: one byte
+    // more than the field holds.
+    ReportFields f = report();
+    f.description = std::string(82, 'r');
+    std::string text = under_header(f, {7, 7}) + fake_tail;
+    const test::CaptureReading reading = test::read_capture(text);
+    ASSERT_EQ(reading.records.size(), 1U);
+    EXPECT_EQ(reading.records[0].fields, carried(f));
+    ASSERT_EQ(reading.problems.size(), 1U);
+    EXPECT_EQ(reading.problems[0].line, 22U); // the line after the record's own tail
+}
+
 INSTANTIATE_TEST_SUITE_P(Zones, CaptureRoundTrip, testing::Values("UTC", "IST-5:30", "CET-1CEST,M3.5.0,M10.5.0/3"));
 
 } // namespace
