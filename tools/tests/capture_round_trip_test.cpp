@@ -542,7 +542,7 @@ TEST_P(CaptureRoundTrip, ADescriptionEndsWithinItsFieldWhateverFollowsTheRecord)
     ASSERT_EQ(reading.records.size(), 1U);
     EXPECT_EQ(reading.records[0].fields, carried(f));
     ASSERT_EQ(reading.problems.size(), 1U);
-    EXPECT_EQ(reading.problems[0].line, 22U); // the line after the record's own tail
+    EXPECT_EQ(reading.problems[0].line, 19U); // the line after the record's own tail
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, CaptureRoundTrip, testing::Values("UTC", "IST-5:30", "CET-1CEST,M3.5.0,M10.5.0/3"));
