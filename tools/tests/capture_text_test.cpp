@@ -437,10 +437,10 @@ TEST_P(ConsoleCapture, ReadsToTheRecordsBesideIt)
 TEST_P(ConsoleCapture, AgreesWithTheRowsOfTheCapture)
 {
     const test::CaptureReading reading = test::read_capture(test::file_text(capture_path(GetParam(), ".txt")));
-    const nlohmann::json rows = nlohmann::json::parse(test::file_text(capture_path(GetParam(), ".rows.json")));
+    const ordered_json rows = ordered_json::parse(test::file_text(capture_path(GetParam(), ".rows.json")));
     std::size_t next = 0;
     std::size_t cut = 0;
-    for (const nlohmann::json &row : rows) {
+    for (const ordered_json &row : rows) {
         if (row["JIFFIES"] == "") {
             ++cut;
             continue;
