@@ -126,15 +126,22 @@ LocalSeconds local_seconds(const CalendarTime &time)
     fields.tm_min = time.minute;
     fields.tm_sec = time.second;
     fields.tm_isdst = -1;
-    const std::int64_t chosen = std::mktime(&fields); // -1 is an instant too, checked below like any other
+    const std::int64_t chosen = std::mktime(&fields);
 
     // Every instant that the zone shows as `time` is civil - offset for one
     // of its offsets. The offsets in force within three days of it cover
-    // any clock change that could repeat or skip it.
+    // any clock change that could repeat or skip it. An instant beyond 32
+    // bits is told apart without converting it, which a 32-bit time_t
+    // cannot.
     const std::int64_t civil = civil_seconds(time);
     std::int64_t found[2] = {0, 0};
     int count = 0;
+    bool beyond = false;
     const auto consider = [&](std::int64_t instant) {
+        if (instant < std::numeric_limits<std::int32_t>::min() || instant > std::numeric_limits<std::int32_t>::max()) {
+            beyond = true;
+            return;
+        }
         const std::optional<CalendarTime> shown = local_time_of(instant);
         if (!shown || !same(*shown, time))
             return;
@@ -145,7 +152,7 @@ LocalSeconds local_seconds(const CalendarTime &time)
             found[count] = instant;
         ++count;
     };
-    consider(chosen);
+    consider(chosen); // a failed mktime's -1 is checked like any instant, and shows another time
     constexpr std::int64_t step = seconds_per_day / 4;
     for (std::int64_t probe = civil - 3 * seconds_per_day; probe <= civil + 3 * seconds_per_day; probe += step) {
         const std::optional<CalendarTime> shown = local_time_of(probe);
@@ -153,11 +160,9 @@ LocalSeconds local_seconds(const CalendarTime &time)
             consider(civil - (civil_seconds(*shown) - probe));
     }
     if (count == 0)
-        return {LocalFit::never, 0};
+        return {beyond ? LocalFit::beyond_int32 : LocalFit::never, 0};
     if (count > 1)
         return {LocalFit::twice, 0};
-    if (found[0] < std::numeric_limits<std::int32_t>::min() || found[0] > std::numeric_limits<std::int32_t>::max())
-        return {LocalFit::beyond_int32, 0};
     return {LocalFit::once, static_cast<std::int32_t>(found[0])};
 }
 
