@@ -39,6 +39,15 @@
 // the record is still given. A time that the plug-in could not show
 // ("??? ??? ?? ??:??:?? ????") gives neither, without a report.
 //
+// A record starts at a banner, at an entry header (then its empty line),
+// or, printed alone, at its first field: a log record's Device Id line, a
+// report's UUID line with its Device Id line next. Other lines, the
+// listing's "Time zone: ..." line among them, are not read. A value reads
+// only as the plug-in prints it: a number without a leading zero or a
+// '+', a code in its case with its (H) or 0x, the runs of a port list in
+// increasing order and apart, an errtype, exception type or error type
+// among the plug-in's own texts, ctime's calendar text of a real date.
+//
 // A record that breaks off (a line that is not the one due, the input
 // ending) or a line whose value does not read is reported and the record
 // skipped; the lines after the place where it broke are read again, so that
