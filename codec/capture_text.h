@@ -1,0 +1,154 @@
+// Console captures of the plug-in's listings read back into records: the
+// show command's listing ("*** Log# N ***" and fifteen lines a record), the
+// viewer's listing of stored entries ("Exception Log Record :  <stamp>" and
+// a log record or a report), and records printed alone, amid prompts,
+// other commands' output, empty lines, CR LF line ends and blanks that pad
+// the lines. Host code only.
+//
+// The reader is fed one line at a time and holds a bounded state: a record
+// of at most some twenty lines, and for the description, which may span
+// lines, the lines that can still belong to it (its size is bounded by its
+// field: 128 bytes in a log record, 135 in a report). What follows a
+// description is a fixed sequence of lines, and a description may itself
+// hold lines that read like them: the reader takes the split that leaves a
+// valid tail, the longest when several do.
+//
+// Each record comes with the members that the viewer's --json gives a
+// record of the same layout, named alike, in the same order, for every
+// field that the text carries; the others are absent, never zero:
+//  - a log record: syserr_text, dev_id, dev_name, errtype_text,
+//    dev_err_code, error_type_index (bits 8 to 11 of dev_err_code),
+//    error_type_text, dev_err_name, phy_port_layer_name, ports_affected,
+//    dsap, uuid, description, jiffies, time_sec, time_utc, time_usec,
+//    dev_inst;
+//  - a report: uuid, dev_id, dev_name, dev_inst, exception_type_text,
+//    error_type_text, dev_err_code, syserr_code, syserr_text,
+//    phy_port_layer_name, port_bit_map, description, time_sec, time_utc,
+//    time_usec, inband_port_bit_map.
+// Numbers and codes are numbers; port lists are arrays of port numbers;
+// the errtype, exception type, error type, names and catalogue texts are
+// the texts as shown (a null catalogue text shows as the empty one). A
+// description is its lines joined by line feeds; a log record's renderer
+// drops one line feed that ends a description, so none is there. Trailing
+// blanks (spaces, tabs, carriage returns) of every line are not part of any
+// value: a capture pads lines and cannot tell them from the text's own.
+// Times are read from the calendar text in the process's time zone (TZ),
+// and give time_sec and time_utc (codec::utc_text) where the zone shows the
+// text at exactly one instant within 32-bit seconds; a time that the zone
+// shows twice or never, or beyond 32 bits, is reported and left out, and
+// the record is still given. A time that the plug-in could not show
+// ("??? ??? ?? ??:??:?? ????") gives neither, without a report.
+//
+// A record starts at a banner, at an entry header (then its empty line),
+// or, printed alone, at its first field: a log record's Device Id line, a
+// report's UUID line with its Device Id line next. Other lines, the
+// listing's "Time zone: ..." line among them, are not read. A value reads
+// only as the plug-in prints it: a number without a leading zero or a
+// '+', a code in its case with its (H) or 0x, the runs of a port list in
+// increasing order and apart, an errtype, exception type or error type
+// among the plug-in's own texts, ctime's calendar text of a real date.
+//
+// A record that breaks off (a line that is not the one due, the input
+// ending) or a line whose value does not read is reported and the record
+// skipped; the lines after the place where it broke are read again, so that
+// a record that starts among them is found. A record's line met where no
+// record started (its first lines lost) is reported once for the lines of
+// that record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace exlog::codec {
+
+enum class CaptureLayout {
+    log_record, // data type 1027: display_one_exception_log's lines
+    report      // data type 1028: display_one_exception_report's lines
+};
+
+// The viewer's entry header's stamp. sec is absent where the calendar text
+// does not give one instant (see above); usec is 0 where the header shows
+// none, as the viewer leaves out 0. A part of the stamp that does not read
+// is absent, and reported: the record under the header is given all the
+// same.
+struct CaptureStamp {
+    std::optional<std::int32_t> sec;
+    std::optional<std::int32_t> usec;
+};
+
+struct CaptureRecord {
+    CaptureLayout layout = CaptureLayout::log_record;
+    std::size_t first_line = 0; // its banner, its entry header, or its first field's line
+    std::size_t last_line = 0;  // the line of its time's second part
+    // Set for a record under a show command's banner: "*** Log# N ***".
+    std::optional<std::int32_t> log_number;
+    // Set for a record under a viewer's entry header.
+    std::optional<CaptureStamp> stamp;
+    nlohmann::ordered_json fields; // an object, as described above
+};
+
+struct CaptureProblem {
+    std::size_t line = 0;   // from 1, as the caller numbered the lines
+    std::size_t column = 1; // characters from 1 (codec::column_of)
+    // What is wrong, without the place; text from the input is quoted
+    // (codec::quote).
+    std::string message;
+    // Whether a record (or what was left of one) is not given because of it;
+    // false for a time that the time zone does not resolve and for a stamp
+    // that does not read, which leave the record without those members.
+    bool record_skipped = true;
+
+    // "LINE:COLUMN: MESSAGE".
+    std::string text() const;
+};
+
+class CaptureReader {
+public:
+    using RecordHandler = std::function<void(CaptureRecord &&)>;
+    using ProblemHandler = std::function<void(CaptureProblem &&)>;
+
+    // The longest line that can be part of a record: beyond it, a line is
+    // other text (a line due in a record is reported by its length alone).
+    // The plug-in's longest lines are a report's port list (1,315
+    // characters) and catalogue texts.
+    static constexpr std::size_t max_line_bytes = 8192;
+    // The most bytes of lines the reader holds between two calls: at most a
+    // description's field of short lines and the four lines of a tail.
+    static constexpr std::size_t max_held_bytes = 256 + 4 * max_line_bytes;
+
+    // Records and problems are handed over in the order of their lines, as
+    // soon as they are known: a record once the lines after its description
+    // can no longer change the split (at most a few lines after its end).
+    CaptureReader(RecordHandler on_record, ProblemHandler on_problem);
+    ~CaptureReader();
+    CaptureReader(const CaptureReader &) = delete;
+    CaptureReader &operator=(const CaptureReader &) = delete;
+
+    // One line of the capture, without its line feed; a carriage return and
+    // blanks at its end are cut off, and a UTF-8 byte-order mark at the
+    // start of line 1. Lines are numbered by the caller, from 1, in order.
+    void feed(std::string_view line, std::size_t line_number);
+    // The end of the input: a record still open is given or reported.
+    void finish();
+
+    // The bytes of lines held for the lookahead, for tests of the bound.
+    std::size_t held_bytes() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Whether a line is one that the plug-in prints for a record: a banner, an
+// entry header, or a line of either layout's labels (trailing blanks and
+// line end ignored). Tells a capture from hex text by its content.
+bool is_capture_line(std::string_view line);
+
+} // namespace exlog::codec

@@ -1,0 +1,53 @@
+// Calendar text as ctime writes it ("Thu Mar 14 09:26:53 2024"), read back
+// into seconds in the process's time zone (TZ). Host code only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace exlog::codec {
+
+// The fields of a calendar text: month 1 to 12, day 1 to 31, second 0 to 60.
+struct CalendarTime {
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// What the plug-in prints for a time that the C library cannot show.
+inline constexpr std::string_view unknown_ctime_text = "??? ??? ?? ??:??:?? ????";
+
+// Reads exactly the 24 characters "Www Mmm dd hh:mm:ss yyyy" (the day
+// padded with a blank, as ctime pads it). Gives nothing for other text, for
+// a date that the calendar does not have (Feb 30) and for a weekday that is
+// not the date's: ctime writes none of these.
+std::optional<CalendarTime> parse_ctime_text(std::string_view text);
+
+// How a calendar time fits the process's time zone.
+enum class LocalFit {
+    once,        // one instant shows it: `seconds`
+    twice,       // a clock change shows it twice (both instants fit)
+    never,       // a clock change skips it
+    beyond_int32 // one instant, outside what 32 signed bits of seconds hold
+};
+
+struct LocalSeconds {
+    LocalFit fit = LocalFit::never;
+    std::int32_t seconds = 0; // for LocalFit::once
+};
+
+// The instant that the process's time zone shows as `time`: mktime with
+// tm_isdst -1, and then every other offset that the zone has within two
+// days of it, so that a time shown twice is told from one shown once.
+LocalSeconds local_seconds(const CalendarTime &time);
+
+// Why a time did not give seconds, for a message: "is shown twice in the
+// time zone (a clock change repeats it)".
+std::string local_fit_text(LocalFit fit);
+
+} // namespace exlog::codec

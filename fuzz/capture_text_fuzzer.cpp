@@ -1,0 +1,87 @@
+// The capture reader on any text, split at its line feeds: it gives
+// records and problems and nothing else, never holds more than its bound,
+// places every problem on a line it was fed, and each record's members are
+// the ones its layout names, of their JSON types. The first byte chooses
+// the time zone (bit 0: one with summer time), the rest is the text.
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "capture_text.h"
+#include "fuzz_platform.h"
+#include "reader_message.h"
+
+using namespace exlog;
+using fuzz::require;
+
+namespace {
+
+const std::set<std::string> log_record_members = {
+    "syserr_text", "dev_id",   "dev_name", "errtype_text", "dev_err_code", "error_type_index", "error_type_text",
+    "dev_err_name", "phy_port_layer_name", "ports_affected", "dsap", "uuid", "description", "jiffies", "time_sec",
+    "time_utc", "time_usec", "dev_inst"};
+const std::set<std::string> report_members = {
+    "uuid", "dev_id", "dev_name", "dev_inst", "exception_type_text", "error_type_text", "dev_err_code",
+    "syserr_code", "syserr_text", "phy_port_layer_name", "port_bit_map", "description", "time_sec", "time_utc",
+    "time_usec", "inband_port_bit_map"};
+
+void check_record(const codec::CaptureRecord &record, std::size_t lines)
+{
+    require(record.first_line >= 1 && record.first_line < record.last_line && record.last_line <= lines,
+            "a record placed outside the lines fed");
+    require(record.fields.is_object(), "a record's fields that are not an object");
+    const std::set<std::string> &members =
+        record.layout == codec::CaptureLayout::log_record ? log_record_members : report_members;
+    for (const auto &[key, value] : record.fields.items()) {
+        require(members.count(key) == 1, "a member that its layout does not have");
+        if (key.ends_with("_text") || key.ends_with("_name") || key == "description" || key == "time_utc")
+            require(value.is_string(), "a text member that is not a string");
+        else if (key == "ports_affected" || key.ends_with("port_bit_map"))
+            require(value.is_array(), "a port list that is not an array");
+        else
+            require(value.is_number_integer(), "a number member that is not an integer");
+    }
+    for (const char *always : {"dev_id", "description", "time_usec", "uuid"})
+        require(record.fields.contains(always), "a record without a member that its text always carries");
+    require(record.fields["description"].get_ref<const std::string &>().size() <=
+                (record.layout == codec::CaptureLayout::log_record ? 128U : 135U),
+            "a description longer than its field");
+    (void)record.fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::uint8_t choice = size > 0 ? data[0] : 0;
+    setenv("TZ", (choice & 1U) != 0 ? "CET-1CEST,M3.5.0,M10.5.0/3" : "UTC", 1);
+    tzset();
+    const std::string_view text(reinterpret_cast<const char *>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
+
+    std::size_t fed = 0;
+    std::size_t records = 0;
+    codec::CaptureReader reader(
+        [&](codec::CaptureRecord &&record) {
+            check_record(record, fed);
+            ++records;
+        },
+        [&](codec::CaptureProblem &&problem) {
+            require(problem.line >= 1 && problem.line <= fed && problem.column >= 1,
+                    "a problem placed outside the lines fed");
+            require(fuzz::is_one_short_line(problem.text()), "a problem that is not one short line");
+        });
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        reader.feed(text.substr(at, end - at), ++fed);
+        require(reader.held_bytes() <= codec::CaptureReader::max_held_bytes, "the reader holds more than its bound");
+        at = end + 1;
+    }
+    reader.finish();
+    require(reader.held_bytes() == 0, "the reader holds lines after the end of the input");
+    (void)records;
+    return 0;
+}
