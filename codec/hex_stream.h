@@ -47,8 +47,12 @@ public:
     // The next bytes into `chunk`; false at the end of the text. Throws
     // HexTextError (line and column in characters) for a line that cannot
     // be read: the entry that it is in is broken off there, and reading
-    // goes on at the next entry's start. Throws std::system_error when the
-    // source cannot be read.
+    // goes on at the next entry's start (the next offset 0 in xxd and
+    // hexdump -C text; in plain hex, or where the first line tells no form,
+    // the next line after blank lines). An entry that cannot end where the
+    // next begins (a '*' not closed) is refused at that line, which then
+    // begins the next entry. Throws std::system_error when the source
+    // cannot be read.
     //
     // Each chunk holds the bytes of one line, or a piece of them, or a piece
     // of a '*' run (its line is that of the '*'), so the chunks are the same
