@@ -296,7 +296,7 @@ bool HexLineReader::begins_entry(std::string_view text, std::size_t number)
                                  "its run ends, so how often the line repeats is unknown");
     if (rules_.one_entry)
         throw line.error(at, "the text holds a second dump starting at line " + std::to_string(number) +
-                                 ", where the offsets go back to 0; give one dump at a time");
+                                 "; a record's hex text is one dump, so give each dump as an entry of its own");
     return true;
 }
 

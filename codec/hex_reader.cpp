@@ -8,7 +8,7 @@ namespace exlog::codec {
 
 namespace {
 
-constexpr std::size_t buffer_bytes = 16 * 1024;
+constexpr std::size_t buffer_bytes = std::size_t{16} << 10;
 
 } // namespace
 

@@ -265,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 0, is refused, and a '*' before it was not closed.
         BadRow{"second_xxd_dump", xxd + xxd, 6, 1, "the text holds a second dump starting at line 6"},
         BadRow{"second_hexdump_c_dump", hexdump_c + "\n  " + hexdump_c, 8, 3,
-               "the text holds a second dump starting at line 8, where the offsets go back to 0"},
+               "the text holds a second dump starting at line 8; a record's hex text is one dump, so give each "
+               "dump as an entry of its own"},
         BadRow{"dump_from_the_middle_then_from_0",
                "00000010: 2065 6e64 0000 0000 0000 0000 0000 0000   end............\n" + xxd, 2, 1,
                "the text holds a second dump starting at line 2"},
