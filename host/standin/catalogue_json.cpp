@@ -93,9 +93,9 @@ public:
         const json &top = doc_.value();
         if (!top.is_object())
             fail(Pointer{}, "expected an object of the catalogue's name and tables, got " + kind_of(top));
-        for (const auto &[member, value] : top.items())
-            if (member != name_member && find_table(member) == nullptr)
-                fail(Pointer{} / member, "unknown member " + codec::quote(member) + " (" + members() + ")");
+        for (const auto &item : top.items())
+            if (item.key() != name_member && find_table(item.key()) == nullptr)
+                fail(Pointer{} / item.key(), "unknown member " + codec::quote(item.key()) + " (" + members() + ")");
         Catalogue catalogue;
         catalogue.file = file_;
         catalogue.name = text(Pointer{} / name_member, name_member, longest_catalogue_name,
@@ -119,10 +119,12 @@ private:
         throw CatalogueError(EINVAL, file_ + ":" + place(doc_.position(at)) + ": " + what);
     }
 
-    const json &member(const Pointer &at) const
+    // A member that the catalogue needs.
+    const json &needed(const Pointer &at) const
     {
         if (!doc_.value().contains(at))
-            fail(Pointer{}, "no member " + codec::quote(at.back()) + ": every table is needed ({} for one without texts)");
+            fail(Pointer{}, "no member " + codec::quote(at.back()) + ": a catalogue has every member (" + members() +
+                                "), {} for a table without texts");
         return doc_.value().at(at);
     }
 
@@ -130,7 +132,7 @@ private:
     // `longest` bytes where that is not 0.
     std::string text(const Pointer &at, const std::string &what, std::size_t longest, const char *holder) const
     {
-        const json &value = member(at);
+        const json &value = needed(at);
         if (!value.is_string())
             fail(at, what + ": expected a text, got " + kind_of(value));
         const std::string &s = value.get_ref<const std::string &>();
@@ -148,7 +150,7 @@ private:
     Catalogue::Texts texts(const Table &t) const
     {
         const Pointer table = Pointer{} / t.member;
-        const json &object = member(table);
+        const json &object = needed(table);
         if (!object.is_object())
             fail(table, std::string(t.member) + ": expected an object of texts by " + t.code + ", got " +
                             kind_of(object));

@@ -131,9 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "t.json:9:3: unknown member 'device_name' (name, device_names, phy_layer_names, "
                      "error_type_texts, device_error_names, system_error_texts, opcode_names)"},
         BadCatalogue{"missing_table", catalogue_text({{"opcode_names", ""}}),
-                     "t.json:1:1: no member 'opcode_names': every table is needed ({} for one without texts)"},
+                     "t.json:1:1: no member 'opcode_names': a catalogue has every member (name, device_names, "
+                     "phy_layer_names, error_type_texts, device_error_names, system_error_texts, opcode_names), {} "
+                     "for a table without texts"},
         BadCatalogue{"missing_name", catalogue_text({{"name", ""}}),
-                     "t.json:1:1: no member 'name': every table is needed ({} for one without texts)"},
+                     "t.json:1:1: no member 'name': a catalogue has every member (name, device_names, "
+                     "phy_layer_names, error_type_texts, device_error_names, system_error_texts, opcode_names), {} "
+                     "for a table without texts"},
         BadCatalogue{"name_not_a_text", catalogue_text({{"name", "4"}}),
                      "t.json:2:3: name: expected a text, got a number"},
         BadCatalogue{"empty_name", catalogue_text({{"name", R"("")"}}), "t.json:2:3: name: an empty text"},
