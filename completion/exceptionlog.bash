@@ -9,7 +9,8 @@
 # Option values: --type log or report, --input auto, binary, hex or json,
 # --fail the shell's failures, --tz the zone names under TZDIR (the C
 # library's zone directory, /usr/share/zoneinfo by default); files for the
-# options that name one and for the viewer's operands.
+# options that name one (--plugin, --log, --raw-log, --catalogue) and for
+# the viewer's operands.
 
 # Sets cur to the word being completed and opt to the option whose value it
 # is, or to empty. "--name=value" comes split at "=" (COMP_WORDBREAKS holds
@@ -78,14 +79,14 @@ _exceptionlog_shell()
     local cur opt prefix assigned
     _exceptionlog_words
     case $opt in
-    --plugin | --log | --raw-log) _exceptionlog_files ;;
+    --plugin | --log | --raw-log | --catalogue) _exceptionlog_files ;;
     --fail) _exceptionlog_values "bind send timeout recv-error opcode null-payload" ;;
     --tz) _exceptionlog_zones ;;
     --recv-wait) COMPREPLY=() ;;
     *)
         COMPREPLY=()
         # The shell stand-in takes options only.
-        ((assigned)) || _exceptionlog_values "--plugin --log --raw-log --fail --tz --recv-wait --help --version"
+        ((assigned)) || _exceptionlog_values "--plugin --log --raw-log --fail --tz --catalogue --note-catalogue --recv-wait --help --version"
         ;;
     esac
     ((${#COMPREPLY[@]})) && [[ -n $prefix ]] && COMPREPLY=("${COMPREPLY[@]/#/$prefix}")
@@ -100,7 +101,7 @@ _exceptionlog_view()
     -t | --type) _exceptionlog_values "log report" ;;
     -f | --input) _exceptionlog_values "auto binary hex json" ;;
     --tz) _exceptionlog_zones ;;
-    --plugin) _exceptionlog_files ;;
+    --plugin | --catalogue) _exceptionlog_files ;;
     -s | --stamp | --usec) COMPREPLY=() ;;
     *)
         COMPREPLY=()
@@ -113,7 +114,7 @@ _exceptionlog_view()
             fi
         done
         if [[ $cur == -* ]]; then
-            _exceptionlog_values "-t --type -s --stamp --usec -f --input --tz --utc --json --plugin -h --help --version"
+            _exceptionlog_values "-t --type -s --stamp --usec -f --input --tz --utc --catalogue --json --plugin -h --help --version"
         else
             _exceptionlog_files
         fi

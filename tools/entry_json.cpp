@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "catalogue.h"
 #include "data_types.h"
 #include <exceptionlog/platform/error_catalogues.h>
 #include "exception_log_record_layout.h"
@@ -118,10 +119,11 @@ ordered_json entry_json(const Entry &entry, const std::string &skipped)
         if (!skipped.empty())
             j["skipped"] = skipped;
         j["bytes"] = hex_of(entry.bytes);
-    } else if (entry.data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD) {
-        j["record"] = log_record_json(entry.bytes.data());
     } else {
-        j["record"] = report_json(entry.bytes.data());
+        if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
+            j["catalogue"] = catalogue->name; // which gave the record's texts
+        j["record"] = entry.data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD ? log_record_json(entry.bytes.data())
+                                                                          : report_json(entry.bytes.data());
     }
     return j;
 }

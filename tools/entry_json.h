@@ -8,7 +8,8 @@
 namespace exlog::view {
 
 // {"source", "entry", "data_type", "stamp": {"sec", "usec", "utc"}, then
-// "record" with the fields in layout order, each code followed by its text;
+// "catalogue", the name of the catalogue in use, and "record" with the
+// fields in layout order, each code followed by its text;
 // or, for an entry that cannot be decoded, "bytes" in hex and, when it is
 // too short for its layout, "skipped" with the reason}. An entry of a JSON
 // file that could not be read has only "source", "entry" and "skipped".

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue_option.h"
 #include "data_types.h"
 #include "entry_input.h"
 #include "entry_json.h"
@@ -49,11 +50,12 @@ std::string too_short(const Entry &entry)
            " that a " + kind->title + " (data type " + std::to_string(entry.data_type) + ") needs";
 }
 
-int print_listing(const std::vector<Entry> &entries, const std::string &zone, view::DisplayFunc display)
+int print_listing(const std::vector<Entry> &entries, const std::string &zone, const std::string &catalogue,
+                  view::DisplayFunc display)
 {
     static const unsigned char no_bytes = 0; // the entry of an empty file still has an address
     int status = all_shown;
-    std::printf("Time zone: %s\n", zone.c_str());
+    std::printf("Time zone: %s; catalogue: %s\n", zone.c_str(), catalogue.c_str());
     for (const Entry &entry : entries) {
         if (!entry.unreadable.empty()) {
             note(entry, "not shown");
@@ -114,6 +116,7 @@ int view_entries(int argc, char **argv)
             return all_shown;
         }
         const std::string zone = view::use_time_zone(options.time_zone);
+        const std::string catalogue = host::use_catalogue_option(options.catalogue).name;
         std::vector<Entry> entries;
         for (const std::string &file : options.files)
             host::read_naming_file<view::InputError>(file == "-" ? "standard input" : file, [&] {
@@ -123,8 +126,10 @@ int view_entries(int argc, char **argv)
         if (options.json)
             return print_json(entries);
         const std::string plugin = options.plugin.empty() ? shell::default_plugin_path(argv[0]) : options.plugin;
-        return print_listing(entries, zone, view::load_display_func(plugin));
+        return print_listing(entries, zone, catalogue, view::load_display_func(plugin));
     } catch (const view::UsageError &e) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, e.what(), program);
+    } catch (const host::CatalogueOptionError &e) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, e.what(), program);
     } catch (const view::InputError &e) {
         std::fprintf(stderr, "%s: %s\n", program, e.what());

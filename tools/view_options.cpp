@@ -86,6 +86,11 @@ ViewOptions parse_options(int argc, const char *const argv[])
                 option.no_value();
                 option.once("time zone", "--tz, --utc");
                 options.time_zone = "UTC0";
+            } else if (arg == "--catalogue") {
+                option.once("catalogue", "--catalogue");
+                options.catalogue = std::string(option.value());
+                if (options.catalogue->empty())
+                    throw UsageError("--catalogue needs a file");
             } else if (arg == "--json") {
                 option.no_value();
                 options.json = true;
@@ -157,31 +162,42 @@ Options:
                       UTC for a TZ that is empty or names no such zone, and
                       the listing's first line says so
       --utc           the same as --tz UTC0
+      --catalogue FILE
+                      the catalogue of the device software's texts (device,
+                      layer, error and opcode names) from FILE, a JSON file
+                      of one release; default: the file that the environment
+                      variable EXCEPTIONLOG_CATALOGUE names, or else the
+                      sample catalogue installed with the programs. A file
+                      that cannot be read or is not a catalogue is an error;
+                      a code that the catalogue lacks shows as unknown
       --json          instead of the plug-in's text, one JSON object per entry
                       and line, every field decoded: numbers as numbers, port
                       maps as arrays of port numbers, times as seconds and as
-                      ISO-8601 UTC text, and the line-card and catalogue texts
-                      of the stand-in platform; description bytes that are
-                      not UTF-8 show as U+FFFD; the plug-in is not loaded
+                      ISO-8601 UTC text, the line-card and catalogue texts,
+                      and the name of the catalogue that gave them
+                      ("catalogue"); description bytes that are not UTF-8
+                      show as U+FFFD; the plug-in is not loaded
       --plugin PATH   the plug-in to load; default: libexceptionlog.so beside
                       this program (or in the library directory of an install)
   -h, --help          show this text
       --version       show the version and the build
 
-The listing starts with the time zone that its times are in. An entry whose
-data type the plug-in does not show gets the plug-in's message and then a hex
-dump of its bytes (which reads back as hex text). An entry shorter than its
-layout (170 bytes for a log record, 232 for a report) is not handed to the
-plug-in: a message on standard error names it, and the listing goes on; so
-does an entry of a JSON file that cannot be read, named with its line and
-column. Entries are counted from 1 in each file. An option that takes a
-value may be given once.
+The listing starts with the time zone that its times are in and the name of
+the catalogue in use ("sample" for the sample). An entry whose data type the
+plug-in does not show gets the plug-in's message and then a hex dump of its
+bytes (which reads back as hex text). An entry shorter than its layout (170
+bytes for a log record, 232 for a report) is not handed to the plug-in: a
+message on standard error names it, and the listing goes on; so does an entry
+of a JSON file that cannot be read, named with its line and column. Entries
+are counted from 1 in each file. An option that takes a value may be given
+once.
 
-Exit status: 0 when every entry was shown; 1 when an entry was skipped, was
-of a data type the plug-in does not show, or the plug-in returned an error;
-2 for a usage error, a file that cannot be read or is not valid input (the
-message names the file and the place in it, and nothing is shown), a
-plug-in that cannot be loaded, or standard output that cannot be written.
+Exit status: 0 when every entry was shown; 1 when an entry was skipped, was of
+a data type the plug-in does not show, or the plug-in returned an error; 2 for
+a usage error, a file that cannot be read or is not valid input, a catalogue
+that cannot be read or is not a catalogue (the message names the file and the
+place in it, and nothing is shown), a plug-in that cannot be loaded, or
+standard output that cannot be written.
 )";
 }
 

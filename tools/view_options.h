@@ -24,6 +24,7 @@ struct ViewOptions {
     std::optional<std::int32_t> stamp_sec;
     std::optional<std::int32_t> stamp_usec;
     std::optional<std::string> time_zone; // a TZ value
+    std::optional<std::string> catalogue; // none: EXCEPTIONLOG_CATALOGUE, or the sample
     bool json = false;
     std::string plugin; // empty: the one beside the program
     bool help = false;

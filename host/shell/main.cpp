@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "catalogue_option.h"
 #include "exception_logger.h"
 #include "log_files.h"
 #include "message_transport.h"
@@ -76,8 +77,13 @@ int show_log(int argc, char **argv)
             std::fputs(host::version_text(program).c_str(), stdout);
             return 0;
         }
-        // TZ is set while the process has a single thread, before the logger's starts.
+        // TZ is set, and the catalogue read, while the process has a single
+        // thread, before the logger's starts.
         host::use_time_zone(options.time_zone);
+        const standin::Catalogue &catalogue = host::use_catalogue_option(options.catalogue);
+        if (options.note_catalogue)
+            std::fprintf(stderr, "%s: catalogue: %s (from %s)\n", program, catalogue.name.c_str(),
+                         catalogue.file.c_str());
         std::vector<unsigned char> slots = logger_slots(options);
         const std::string plugin =
             options.plugin.empty() ? shell::default_plugin_path(argv[0]) : options.plugin;
@@ -87,6 +93,10 @@ int show_log(int argc, char **argv)
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, e.what(), program);
     } catch (const host::TimeZoneError &e) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, e.what(), program);
+    } catch (const host::CatalogueOptionError &e) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, e.what(), program);
+    } catch (const standin::CatalogueError &e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
     } catch (const shell::InputError &e) {
         std::fprintf(stderr, "%s: %s\n", program, e.what());
     } catch (const shell::LoadError &e) {

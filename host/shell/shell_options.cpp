@@ -91,6 +91,12 @@ ShellOptions parse_options(int argc, const char *const argv[])
                 options.time_zone = std::string(option.value());
                 if (options.time_zone->empty())
                     throw UsageError("--tz needs the name of a time zone");
+            } else if (arg == "--catalogue") {
+                option.once("catalogue", "--catalogue");
+                options.catalogue = file();
+            } else if (arg == "--note-catalogue") {
+                option.no_value();
+                options.note_catalogue = true;
             } else if (arg == "--recv-wait") {
                 option.once("receive wait", "--recv-wait");
                 options.receive_wait = receive_wait(option.value());
@@ -126,6 +132,15 @@ device's platform, calls exceptionlog_cli and exits with its result.
                     Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
                     default: the machine's zone. An unknown zone is a usage
                     error.
+  --catalogue FILE  the catalogue of the device software's texts (device,
+                    layer, error and opcode names) from FILE, a JSON file
+                    of one release; default: the file that the environment
+                    variable EXCEPTIONLOG_CATALOGUE names, or else the
+                    sample catalogue installed with the stand-in. A file
+                    that cannot be read or is not a catalogue is an error;
+                    a code that the catalogue lacks shows as unknown.
+  --note-catalogue  name the catalogue in use, and its file, on standard
+                    error before the command runs
   --recv-wait MS    bound every receive at MS milliseconds, 10 to 3000,
                     instead of the 3 seconds that the plug-in's receive
                     options give; the time in which the logger builds its
@@ -158,11 +173,11 @@ A log file, JSON or raw, holds at most )" +
 
 Exit status: the plug-in's result (0: the log was shown; 1: the exchange
 failed), and 1 for any other result, which standard error then names; 2: a
-usage error, a file that cannot be read or is not a log (the message names
-the file and the place in it, and the plug-in is not called), a plug-in
-that cannot be loaded or has no exceptionlog_cli, or standard output that
-cannot be written (a full disk, a closed pipe), whatever the plug-in's
-result.
+usage error, a file that cannot be read or is not a log or a catalogue (the
+message names the file and the place in it, and the plug-in is not called),
+a plug-in that cannot be loaded or has no exceptionlog_cli, or standard
+output that cannot be written (a full disk, a closed pipe), whatever the
+plug-in's result.
 )";
 }
 

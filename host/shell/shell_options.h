@@ -26,6 +26,8 @@ struct ShellOptions {
     const Failure *failure = &no_failure;
     std::optional<std::int32_t> answer_opcode; // with a failure that takes one
     std::optional<std::string> time_zone;
+    std::optional<std::string> catalogue; // none: EXCEPTIONLOG_CATALOGUE, or the sample
+    bool note_catalogue = false;          // name it on standard error
     std::optional<std::chrono::milliseconds> receive_wait;
     bool help = false;
     bool version = false;

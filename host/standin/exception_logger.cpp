@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "catalogue.h"
+
 namespace exlog::standin {
 
 ExceptionLogger::ExceptionLogger(Transport &transport, std::vector<unsigned char> slots, LoggerAnswer answer,
@@ -15,6 +17,9 @@ ExceptionLogger::ExceptionLogger(Transport &transport, std::vector<unsigned char
         throw std::invalid_argument("the logger's slots are " + std::to_string(slots_.size()) +
                                     " bytes, not a whole number of " + std::to_string(slot_size) +
                                     "-byte slots");
+    // The platform's texts are read before the service's thread starts.
+    if (catalogue_in_use() == nullptr)
+        use_catalogue(read_catalogue(shipped_catalogue_path()));
     qh_ = transport_.bind_service(logger_address, "Exception logger");
     if (qh_ < 0)
         throw std::runtime_error("the exception logger's address is bound already");

@@ -29,7 +29,9 @@ enum class LoggerAnswer {
 class ExceptionLogger {
 public:
     // Binds the service's queue at its address and starts serving. `slots`
-    // holds whole slots (a multiple of 330 bytes; throws otherwise).
+    // holds whole slots (a multiple of 330 bytes; throws otherwise). When
+    // no catalogue is in use, the sample is used first (throws
+    // CatalogueError where it cannot be read).
     ExceptionLogger(Transport &transport, std::vector<unsigned char> slots,
                     LoggerAnswer answer = LoggerAnswer::log, std::int32_t other_opcode = log_not_ready_opcode);
     // Unbinds the queue and waits for the service's thread to end.

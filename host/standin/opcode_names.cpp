@@ -4,31 +4,15 @@
 #include <mutex>
 #include <string>
 
-#include "exception_logger.h"
+#include "catalogue.h"
 
 namespace exlog::standin {
 
-namespace {
-
-struct OpcodeName {
-    std::int32_t opcode;
-    const char *name;
-};
-
-constexpr OpcodeName known[] = {
-    {log_request_opcode, "EXCEPTION_LOG_GET"},
-    {7009, "EXCEPTION_LOG_CLEAR"},
-    {log_not_ready_opcode, "EXCEPTION_LOG_NOT_READY"},
-    {7011, "EXCEPTION_LOG_ENTRY_ADDED"},
-};
-
-} // namespace
-
 const char *opcode_name(std::int32_t opcode)
 {
-    for (const OpcodeName &entry : known)
-        if (entry.opcode == opcode)
-            return entry.name;
+    if (const Catalogue *catalogue = catalogue_in_use(); catalogue != nullptr)
+        if (const char *name = text_of(catalogue->opcode_names, opcode); name != nullptr)
+            return name;
     // Made once per opcode and kept, so that the text outlives the call.
     static std::mutex mutex;
     static std::map<std::int32_t, std::string> made;

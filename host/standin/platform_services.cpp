@@ -1,58 +1,67 @@
-// The line-card service and the error catalogues of the stand-in platform.
+// The line-card service and the error catalogues of the stand-in platform,
+// answered from the catalogue in use (catalogue.h).
 #include <cstdio>
 
-#include "catalogue_texts.h"
+#include "catalogue.h"
 #include <exceptionlog/platform/error_catalogues.h>
 #include <exceptionlog/platform/linecard.h>
 
 namespace {
 
+using exlog::standin::Catalogue;
+
 constexpr std::size_t name_capacity = 80; // the service writes at most 79 characters
 
-int32_t write_name(const char *known, const char *unknown_format, int32_t code, char *name)
+// The text of code in one table of the catalogue in use, or null.
+const char *known(Catalogue::Texts Catalogue::*table, std::int64_t code)
+{
+    const Catalogue *catalogue = exlog::standin::catalogue_in_use();
+    return catalogue != nullptr ? exlog::standin::text_of(catalogue->*table, code) : nullptr;
+}
+
+int32_t write_name(const char *known_name, const char *unknown_format, int32_t code, char *name)
 {
     if (name == nullptr)
         return -1;
-    if (known != nullptr)
-        std::snprintf(name, name_capacity, "%s", known);
+    if (known_name != nullptr)
+        std::snprintf(name, name_capacity, "%s", known_name);
     else
         std::snprintf(name, name_capacity, unknown_format, int{code});
     return 0;
 }
 
-} // namespace
+const char *text_or(const char *text, const char *unknown)
+{
+    return text != nullptr ? text : unknown;
+}
 
-using namespace exlog::standin;
+} // namespace
 
 extern "C" {
 
 int32_t lc_get_dev_name(int32_t dev_id, char *name)
 {
-    return write_name(text_of(device_names, static_cast<std::uint32_t>(dev_id)), unknown_device_format, dev_id,
-                      name);
+    return write_name(known(&Catalogue::device_names, dev_id), "Unknown device %d", dev_id, name);
 }
 
 int32_t lc_get_portphylayer_name(int32_t layer, char *name)
 {
-    return write_name(text_of(phy_layer_names, static_cast<std::uint32_t>(layer)), unknown_layer_format, layer,
-                      name);
+    return write_name(known(&Catalogue::phy_layer_names, layer), "Unknown layer %d", layer, name);
 }
 
 const char *get_err_type_str(int32_t index)
 {
-    return index >= 0 && index < 16 ? error_type_texts[index] : unknown_error_type;
+    return text_or(known(&Catalogue::error_type_texts, index), "Unknown error type");
 }
 
 const char *deverrcode_to_str(uint32_t code)
 {
-    const char *text = text_of(device_error_names, code);
-    return text != nullptr ? text : unknown_device_error;
+    return text_or(known(&Catalogue::device_error_names, code), "Unknown device error");
 }
 
 const char *syserr2str(uint32_t code)
 {
-    const char *text = text_of(system_error_texts, code);
-    return text != nullptr ? text : unknown_system_error;
+    return text_or(known(&Catalogue::system_error_texts, code), "Unknown system error");
 }
 
 } // extern "C"

@@ -1,5 +1,6 @@
-// The line-card service and the catalogues: every text within the bounds
-// the plug-in relies on, and a text of its own for what a table does not know.
+// The line-card service and the catalogues on the sample catalogue: every
+// text within the bounds the plug-in relies on, and a text of its own for
+// what a table does not know.
 #include <climits>
 #include <cstring>
 #include <set>
@@ -8,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "catalogue_texts.h"
+#include "catalogue.h"
 #include <exceptionlog/platform/error_catalogues.h>
 #include <exceptionlog/platform/linecard.h>
 #include "opcode_names.h"
@@ -30,16 +31,34 @@ std::string looked_up(std::int32_t (*lookup)(std::int32_t, char *), std::int32_t
     return end != nullptr ? std::string(buffer) : std::string();
 }
 
-TEST(LineCardService, NamesEveryKnownDeviceAndLayerWithin79Characters)
+// The sample, as the library finds it, in use.
+class OnTheSample : public testing::Test {
+protected:
+    void SetUp() override { sample_ = &use_catalogue(read_catalogue(shipped_catalogue_path())); }
+    const Catalogue &sample() const { return *sample_; }
+
+private:
+    const Catalogue *sample_ = nullptr;
+};
+
+using LineCardService = OnTheSample;
+using ErrorCatalogues = OnTheSample;
+using OpcodeNames = OnTheSample;
+
+TEST_F(LineCardService, NamesEveryKnownDeviceAndLayerWithin79Characters)
 {
-    for (const CodeText &d : device_names)
-        EXPECT_EQ(looked_up(lc_get_dev_name, static_cast<std::int32_t>(d.code)), d.text);
-    for (const CodeText &l : phy_layer_names)
-        EXPECT_EQ(looked_up(lc_get_portphylayer_name, static_cast<std::int32_t>(l.code)), l.text);
+    EXPECT_EQ(sample().name, "sample");
+    EXPECT_EQ(sample().device_names.size(), 9U);
+    for (const auto &[code, text] : sample().device_names)
+        EXPECT_EQ(looked_up(lc_get_dev_name, static_cast<std::int32_t>(code)), text);
+    EXPECT_EQ(sample().phy_layer_names.size(), 6U);
+    for (const auto &[code, text] : sample().phy_layer_names)
+        EXPECT_EQ(looked_up(lc_get_portphylayer_name, static_cast<std::int32_t>(code)), text);
+    EXPECT_EQ(looked_up(lc_get_dev_name, 16), "Forwarding ASIC");
     EXPECT_EQ(looked_up(lc_get_portphylayer_name, 3), "Front-panel Ethernet");
 }
 
-TEST(LineCardService, GivesUnknownCodesANameThatSaysSo)
+TEST_F(LineCardService, GivesUnknownCodesANameThatSaysSo)
 {
     EXPECT_EQ(looked_up(lc_get_dev_name, 65535), "Unknown device 65535");
     EXPECT_EQ(looked_up(lc_get_dev_name, INT_MIN), "Unknown device -2147483648");
@@ -47,7 +66,7 @@ TEST(LineCardService, GivesUnknownCodesANameThatSaysSo)
     EXPECT_EQ(lc_get_dev_name(1, nullptr), -1);
 }
 
-TEST(ErrorCatalogues, HaveSixteenDistinctErrorTypesAndATextBeyondThem)
+TEST_F(ErrorCatalogues, HaveSixteenDistinctErrorTypesAndATextBeyondThem)
 {
     std::set<std::string> texts;
     for (std::int32_t i = 0; i < 16; ++i) {
@@ -60,19 +79,26 @@ TEST(ErrorCatalogues, HaveSixteenDistinctErrorTypesAndATextBeyondThem)
     EXPECT_STREQ(get_err_type_str(-1), "Unknown error type");
 }
 
-TEST(ErrorCatalogues, KnowTheirCodesAndNameTheOthersUnknown)
+TEST_F(ErrorCatalogues, KnowTheirCodesAndNameTheOthersUnknown)
 {
     EXPECT_STREQ(deverrcode_to_str(0x00020401), "Front-panel link down");
     EXPECT_STREQ(deverrcode_to_str(0xFFFFFFFF), "Unknown device error");
     EXPECT_STREQ(syserr2str(0x40030008), "Uncorrectable memory error");
     EXPECT_STREQ(syserr2str(1), "Unknown system error");
-    for (const CodeText &e : device_error_names)
-        EXPECT_LE(std::strlen(e.text), 127U) << "the plug-in shows 127 characters";
+    EXPECT_EQ(sample().device_error_names.size(), 12U);
+    for (const auto &[code, text] : sample().device_error_names) {
+        EXPECT_EQ(deverrcode_to_str(static_cast<std::uint32_t>(code)), text);
+        EXPECT_LE(text.size(), 127U) << "the plug-in shows 127 characters";
+    }
+    EXPECT_EQ(sample().system_error_texts.size(), 9U);
+    for (const auto &[code, text] : sample().system_error_texts)
+        EXPECT_EQ(syserr2str(static_cast<std::uint32_t>(code)), text);
 }
 
-TEST(OpcodeNames, NameEveryOpcodeWithAStableText)
+TEST_F(OpcodeNames, NameEveryOpcodeWithAStableText)
 {
     EXPECT_STREQ(opcode_name(7008), "EXCEPTION_LOG_GET");
+    EXPECT_STREQ(opcode_name(7010), "EXCEPTION_LOG_NOT_READY");
     EXPECT_STREQ(opcode_name(42), "OPC_42");
     EXPECT_STREQ(opcode_name(-5), "OPC_-5");
     EXPECT_EQ(opcode_name(42), opcode_name(42)) << "the text outlives the call";

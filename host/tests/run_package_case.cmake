@@ -75,9 +75,13 @@ set(standin_output
   "*** Log# 0 ***\nDevice Id         : 16\nDevice Name       : Forwarding ASIC\n")
 set(standin_show_output ${standin_output} "Failed to send request to Exp logger: 113\n")
 set(standin_show_module exceptionlog-standin)
+# The sample is found from the installed library's own place.
+set(standin_catalogue_output "catalogue sample: device 16 is Forwarding ASIC\n"
+  "-2: no-such-catalogue.json: cannot open: No such file or directory\nstill sample\n")
+set(standin_catalogue_module exceptionlog-standin)
 set(consumers own_platform)
 if(NOT PROJECT_DIR)
-  list(APPEND consumers standin_show)
+  list(APPEND consumers standin_show standin_catalogue)
 endif()
 
 set(ENV{TZ} UTC)
@@ -106,4 +110,14 @@ execute_process(COMMAND ${emulator} ${prefix}/bin/exceptionlog-shell --fail null
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 1 OR NOT out STREQUAL "Exp logger passed back NULL pointer\n")
   message(FATAL_ERROR "the installed exceptionlog-shell gave ${status}:\n${out}")
+endif()
+
+# And the sample catalogue installed with it, found from the installed
+# stand-in library.
+execute_process(COMMAND ${emulator} ${prefix}/bin/exceptionlog-shell --note-catalogue --fail null-payload
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REAL_PATH ${prefix} real_prefix)
+set(note "exceptionlog-shell: catalogue: sample (from ${real_prefix}/share/exceptionlog/catalogues/sample.json)\n")
+if(NOT status EQUAL 1 OR NOT err STREQUAL note)
+  message(FATAL_ERROR "the installed exceptionlog-shell gave ${status}:\n${err}\nexpected:\n${note}")
 endif()

@@ -24,6 +24,20 @@
 
 namespace {
 
+// The texts that the records' expected fields take from the catalogue calls
+// are the sample's, as the show command's logger has them once it starts.
+class SampleCatalogue : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        char why[512];
+        ASSERT_EQ(exceptionlog_standin_load_catalogue(nullptr, why, sizeof why), 0) << why;
+    }
+};
+
+[[maybe_unused]] testing::Environment *const sample_catalogue =
+    testing::AddGlobalTestEnvironment(new SampleCatalogue);
+
 using namespace exlog;
 using codec::LogRecordFields;
 using codec::ReportFields;
