@@ -1,5 +1,6 @@
 #include "capture_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
@@ -132,10 +133,7 @@ std::optional<std::uint32_t> hex_of(std::string_view text, bool upper)
 
 template <std::size_t N, std::size_t M> bool is_one_of(std::string_view text, const char (&names)[N][M])
 {
-    for (const auto &name : names)
-        if (text == name)
-            return true;
-    return false;
+    return std::ranges::any_of(names, [text](const char *name) { return text == name; });
 }
 
 struct PortListStyle {

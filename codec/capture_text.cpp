@@ -116,7 +116,7 @@ struct CaptureReader::State {
 
     void begin(CaptureLayout layout_kind);
     void stray(const Line &line);
-    void problem(std::size_t line, std::size_t column, std::string message, bool skipped = true);
+    void problem(std::size_t line, std::size_t column, std::string message, bool skipped = true) const;
     void skip_record(std::size_t line, std::size_t column, const std::string &what);
     std::string record_name() const;
     std::size_t column_in(const Line &line, std::size_t byte) const;
@@ -124,7 +124,7 @@ struct CaptureReader::State {
     void drain();
 };
 
-void CaptureReader::State::problem(std::size_t line, std::size_t column, std::string message, bool skipped)
+void CaptureReader::State::problem(std::size_t line, std::size_t column, std::string message, bool skipped) const
 {
     on_problem(CaptureProblem{line, column, std::move(message), skipped});
 }

@@ -83,6 +83,7 @@ struct CaptureStamp {
     std::optional<std::int32_t> usec;
 };
 
+// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
 struct CaptureRecord {
     CaptureLayout layout = CaptureLayout::log_record;
     std::size_t first_line = 0; // its banner, its entry header, or its first field's line

@@ -39,7 +39,8 @@ constexpr int days_in_month(int year, int month)
 // The calendar time as if it were UTC: seconds since 1970.
 std::int64_t civil_seconds(const CalendarTime &t)
 {
-    return days_from_civil(t.year, t.month, t.day) * seconds_per_day + t.hour * 3600 + t.minute * 60 + t.second;
+    return days_from_civil(t.year, t.month, t.day) * seconds_per_day + std::int64_t{t.hour} * 3600 +
+           std::int64_t{t.minute} * 60 + t.second;
 }
 
 bool digit(char c)
