@@ -66,7 +66,11 @@ ViewOptions parse_options(int argc, const char *const argv[])
                 options.version = true;
             } else if (arg == "--type" || arg == "-t") {
                 option.once("data type", "-t, --type");
-                options.data_type = value_as(arg, option.value(), data_type_from_json, "log, report or a number");
+                const std::string_view type = option.value();
+                if (type == "slots")
+                    options.slots = true;
+                else
+                    options.data_type = value_as(arg, type, data_type_from_json, "log, report, slots or a number");
             } else if (arg == "--stamp" || arg == "-s") {
                 option.once("stamp", "-s, --stamp");
                 options.stamp_sec = value_as(arg, option.value(), codec::json_seconds,
@@ -86,6 +90,9 @@ ViewOptions parse_options(int argc, const char *const argv[])
                 option.no_value();
                 option.once("time zone", "--tz, --utc");
                 options.time_zone = "UTC0";
+            } else if (arg == "--all-slots") {
+                option.no_value();
+                options.all_slots = true;
             } else if (arg == "--json") {
                 option.no_value();
                 options.json = true;
@@ -101,6 +108,8 @@ ViewOptions parse_options(int argc, const char *const argv[])
     }
     if (options.stamp_usec && !options.stamp_sec)
         throw UsageError("--usec goes with --stamp");
+    if (options.slots && options.stamp_sec)
+        throw UsageError("--stamp gives a record its stamp; the slots of a log (--type slots) have none");
     if (options.files.empty())
         options.files.emplace_back("-");
     return options;

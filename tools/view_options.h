@@ -21,6 +21,8 @@ struct ViewOptions {
     InputFormat format = InputFormat::automatic;
     // For binary and hex input; a JSON entry names its own.
     std::optional<std::int32_t> data_type;
+    bool slots = false;     // --type slots: the input is a whole log
+    bool all_slots = false; // slots not in use are shown too
     std::optional<std::int32_t> stamp_sec;
     std::optional<std::int32_t> stamp_usec;
     std::optional<std::string> time_zone; // a TZ value
