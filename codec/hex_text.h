@@ -45,12 +45,16 @@ inline constexpr std::size_t max_repeated_bytes = std::size_t{1} << 20;
 // With an offset column, every offset must follow from the bytes above it;
 // the first one may be anything, so a dump taken from the middle of a file
 // reads as well, and none goes past 0xffffffffffffffff (offsets do not wrap
-// round to 0). A first group that looks like an offset column but is in
-// neither of those forms ("000000 40 03", "4003000500200300 02", an offset
-// glued to data as in "00000000:00 01") is an error, not guessed at: an
-// offset read as data, or data as an offset, would give other bytes. A
-// UTF-8 byte-order mark at the start is skipped; a control byte other than
-// a blank or line break is an error in every form. Throws HexTextError.
+// round to 0). The text is one entry: an offset that goes back to 0 begins
+// a second dump, which is refused (HexStream reads several); blank lines
+// between lines of plain hex do not end it. A first group that looks like
+// an offset column but is in neither of those forms ("000000 40 03",
+// "4003000500200300 02", an offset glued to data as in "00000000:00 01") is
+// an error, not guessed at: an offset read as data, or data as an offset,
+// would give other bytes. A UTF-8 byte-order mark at the start is skipped;
+// a control byte other than a blank or line break is an error in every
+// form, and so is a line of more than HexStream::max_line_bytes. The first
+// bad line is named. Throws HexTextError.
 std::vector<unsigned char> parse_hex_text(std::string_view text);
 
 // The bytes in hexdump -C's layout, every line written out: sixteen bytes a

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "exception_log_record_layout.h"
@@ -12,6 +13,11 @@
 namespace exlog::codec {
 
 inline constexpr std::size_t slot_size = log_record::size;
+
+// The most slots that a log can have: the logger answers with all of them
+// in one message, whose payload size has 32 bits.
+inline constexpr std::size_t max_log_slots = std::numeric_limits<std::uint32_t>::max() / slot_size;
+inline constexpr std::uint64_t max_log_bytes = std::uint64_t{max_log_slots} * slot_size;
 
 // The in_use byte of a slot: 1 in use, 0 free, anything else neither.
 inline std::uint8_t slot_in_use(const unsigned char *slot)

@@ -51,6 +51,7 @@ public:
         return ahead_ ? &chunk_ : nullptr;
     }
     void take() { ahead_ = false; }
+    ByteChunks &chunks() { return *chunks_; }
 
 private:
     std::unique_ptr<ByteChunks> chunks_;
@@ -70,25 +71,32 @@ public:
 
     bool next(Entry &entry) override
     {
-        if (chunks_.peek() == nullptr)
-            return false;
-        entry = Entry{};
-        entry.source = name_;
-        entry.number = ++number_;
-        entry.data_type = data_type_;
-        for (bool first = true; const codec::HexChunk *chunk = chunks_.peek(); first = false) {
-            if (chunk->starts_entry && !first)
-                break;
-            const std::size_t keep = std::min(chunk->bytes.size(), held_ - std::min(held_, entry.bytes.size()));
-            entry.bytes.insert(entry.bytes.end(), chunk->bytes.begin(),
-                               chunk->bytes.begin() + static_cast<std::ptrdiff_t>(keep));
-            entry.size += chunk->bytes.size();
-            chunks_.take();
+        while (chunks_.peek() != nullptr) {
+            // A fault before the entry's first bytes broke off the one before.
+            chunks_.chunks().take_break();
+            entry = Entry{};
+            entry.source = name_;
+            entry.number = ++number_;
+            entry.data_type = data_type_;
+            for (bool first = true; const codec::HexChunk *chunk = chunks_.peek(); first = false) {
+                if (chunk->starts_entry && !first)
+                    break;
+                const std::size_t keep = std::min(chunk->bytes.size(), held_ - std::min(held_, entry.bytes.size()));
+                entry.bytes.insert(entry.bytes.end(), chunk->bytes.begin(),
+                                   chunk->bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+                entry.size += chunk->bytes.size();
+                chunks_.take();
+                if (entry.bytes.size() == held_)
+                    entry.size += chunks_.chunks().skip_run();
+            }
+            if (chunks_.chunks().take_break())
+                continue; // broken off where the fault was told
+            const bool alone = number_ == 1 && chunks_.peek() == nullptr;
+            entry.place = alone ? name_ : name_ + ", entry " + std::to_string(number_);
+            entry.stamp = stamp_ ? *stamp_ : record_time(data_type_, entry.bytes);
+            return true;
         }
-        const bool alone = number_ == 1 && chunks_.peek() == nullptr;
-        entry.place = alone ? name_ : name_ + ", entry " + std::to_string(number_);
-        entry.stamp = stamp_ ? *stamp_ : record_time(data_type_, entry.bytes);
-        return true;
+        return false;
     }
 
 private:
@@ -119,6 +127,21 @@ public:
             }
             if (at_ == 0 && (chunk->starts_entry || logs_ == 0))
                 begin_log();
+            if (passing_over_) {
+                chunks_.take();
+                continue;
+            }
+            if (slots_ == codec::max_log_slots) {
+                // Only a '*' run brings a hex log so far: it is not walked.
+                report_.note(log_place(), "more than " + std::to_string(codec::max_log_slots) +
+                                              " slots, more than a log can be; the rest of it is passed over",
+                             some_not_shown);
+                chunks_.chunks().skip_entry();
+                slot_.clear();
+                at_ = 0;
+                passing_over_ = true;
+                continue;
+            }
             const std::size_t n = std::min(chunk->bytes.size() - at_, codec::slot_size - slot_.size());
             slot_.insert(slot_.end(), chunk->bytes.begin() + static_cast<std::ptrdiff_t>(at_),
                          chunk->bytes.begin() + static_cast<std::ptrdiff_t>(at_ + n));
@@ -151,16 +174,21 @@ private:
         slots_ = 0;
         shown_ = 0;
         pending_end_ = true;
+        passing_over_ = false;
     }
 
-    // The bytes after the log's last whole slot, which no slot holds.
+    // The bytes after the log's last whole slot, which no slot holds;
+    // nothing where a fault, told already, broke the log off.
     void end_log()
     {
         if (!pending_end_)
             return;
         pending_end_ = false;
-        if (slot_.empty())
+        const bool broken = chunks_.chunks().take_break();
+        if (slot_.empty() || broken || passing_over_) {
+            slot_.clear();
             return;
+        }
         const std::string what =
             slots_ == 0 ? bytes_count(slot_.size()) + ", fewer than the 330 of a slot; not shown"
                         : bytes_count(slot_.size()) + " after its last whole slot (slot " + std::to_string(slots_ - 1) +
@@ -178,6 +206,7 @@ private:
     std::uint64_t slots_ = 0;
     std::int32_t shown_ = 0;
     bool pending_end_ = false;
+    bool passing_over_ = false; // the rest of a log past max_log_slots
 };
 
 } // namespace

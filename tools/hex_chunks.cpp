@@ -1,51 +1,60 @@
-// Hex text for the viewer's byte entries. For now the whole text is read
-// and parse_hex_text gives one entry: the streaming reader (hex_stream.h)
-// takes its place once it is built.
-#include <string>
+// Hex text for the viewer's byte entries, through HexStream.
+#include <utility>
 
 #include "byte_entries.h"
-#include "hex_text.h"
+#include "hex_stream.h"
 
 namespace exlog::view {
 
 namespace {
 
-class WholeHexText final : public ByteChunks {
+class HexChunks final : public ByteChunks {
 public:
-    WholeHexText(Input &input, Report &report) : input_(input), report_(report) {}
+    HexChunks(Input &input, Report &report) : name_(input.name()), report_(report), stream_(input) {}
 
     bool next(codec::HexChunk &chunk) override
     {
-        if (read_)
-            return false;
-        read_ = true;
-        std::string text;
-        char buffer[64 << 10];
-        for (std::size_t n; (n = input_.read(buffer, sizeof buffer)) > 0;)
-            text.append(buffer, n);
-        try {
-            chunk.bytes = codec::parse_hex_text(text);
-        } catch (const codec::HexTextError &e) {
-            report_.input_fault(input_.name() + ":" + std::to_string(e.line()) + ":" + std::to_string(e.column()) +
-                                ": " + e.problem());
-            return false;
+        for (;;) {
+            try {
+                if (stream_.next(chunk)) {
+                    given_ = true;
+                    return true;
+                }
+            } catch (const codec::HexTextError &e) {
+                report_.input_fault(name_ + ":" + std::to_string(e.line()) + ":" + std::to_string(e.column()) + ": " +
+                                    e.problem());
+                broken_ = faulted_ = true;
+                continue;
+            }
+            // Text without a line of hex is one entry without bytes.
+            if (given_ || faulted_)
+                return false;
+            given_ = true;
+            chunk.bytes.clear();
+            chunk.starts_entry = true;
+            chunk.line = 1;
+            return true;
         }
-        chunk.starts_entry = true;
-        chunk.line = 1;
-        return true;
     }
 
+    bool take_break() override { return std::exchange(broken_, false); }
+    std::uint64_t skip_run() override { return stream_.skip_run(); }
+    void skip_entry() override { stream_.skip_entry(); }
+
 private:
-    Input &input_;
+    std::string name_;
     Report &report_;
-    bool read_ = false;
+    codec::HexStream stream_;
+    bool given_ = false;
+    bool broken_ = false;
+    bool faulted_ = false;
 };
 
 } // namespace
 
 std::unique_ptr<ByteChunks> hex_chunks(Input &input, Report &report)
 {
-    return std::make_unique<WholeHexText>(input, report);
+    return std::make_unique<HexChunks>(input, report);
 }
 
 } // namespace exlog::view

@@ -1,12 +1,11 @@
 // The logger's slots from the files that a person gives the shell stand-in.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "log_slots.h"
 
 namespace exlog::shell {
 
@@ -17,11 +16,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The most slots that a log can have: the logger answers with all of them
-// in one message, whose payload size has 32 bits. A file of more, or a
-// device that never ends, is an InputError once it passes them.
-inline constexpr std::size_t max_log_slots = std::numeric_limits<std::uint32_t>::max() / 330;
-inline constexpr std::size_t max_log_bytes = max_log_slots * 330;
+// A log holds at most codec::max_log_slots (log_slots.h), as many as the
+// logger's answer can carry: a file of more, or a device that never ends,
+// is an InputError once it passes them.
+using codec::max_log_bytes;
+using codec::max_log_slots;
 
 // The slots, 330 bytes each, encoded from a JSON log as it is read.
 std::vector<unsigned char> slots_from_json_file(const std::string &path);

@@ -261,6 +261,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"after_byte_order_mark", "\xEF\xBB\xBF" "de xy", 1, 4, "'x' is not a hex digit"},
         BadRow{"character_beyond_ascii", "de \xc3\xa9", 1, 4, "'\xc3\xa9' is not a hex digit"},
         BadRow{"byte_not_utf8", "de \xff", 1, 4, "'\\xFF' is not a hex digit"},
+        // A text is one entry: a second dump, where the offsets go back to
+        // 0, is refused, and a '*' before it was not closed.
+        BadRow{"second_xxd_dump", xxd + xxd, 6, 1, "the text holds a second dump starting at line 6"},
+        BadRow{"second_hexdump_c_dump", hexdump_c + "\n  " + hexdump_c, 8, 3,
+               "the text holds a second dump starting at line 8; a record's hex text is one dump, so give each "
+               "dump as an entry of its own"},
+        BadRow{"dump_from_the_middle_then_from_0",
+               "00000010: 2065 6e64 0000 0000 0000 0000 0000 0000   end............\n" + xxd, 2, 1,
+               "the text holds a second dump starting at line 2"},
+        BadRow{"repeat_not_closed_before_second_dump", "00000000  61 62  |ab|\n*\n00000000  63  |c|\n", 3, 1,
+               "the '*' on line 2 is followed by offset 0, which begins another dump"},
+        // No line is held past a bound that no dump reaches.
+        BadRow{"line_too_long", "de " + std::string(std::size_t{1} << 20, 'a'), 1, 1048577,
+               "the line runs on past 1048576 bytes"},
         // An echoed group is cut.
         BadRow{"huge_odd_group", "de " + std::string(100001, 'a'), 1, 4,
                "the group '" + std::string(40, 'a') + "...' (100001 bytes) has an odd number of hex digits"}),

@@ -1,0 +1,31 @@
+#include "hex_stream.h"
+
+#include "hex_reader.h"
+
+namespace exlog::codec {
+
+class HexStream::Reader : public HexReader {
+public:
+    using HexReader::HexReader;
+};
+
+HexStream::HexStream(ByteSource &source) : reader_(std::make_unique<Reader>(source, HexRules{})) {}
+
+HexStream::~HexStream() = default;
+
+bool HexStream::next(HexChunk &chunk)
+{
+    return reader_->next(chunk);
+}
+
+void HexStream::skip_entry()
+{
+    reader_->skip_entry();
+}
+
+std::uint64_t HexStream::skip_run()
+{
+    return reader_->skip_run();
+}
+
+} // namespace exlog::codec
