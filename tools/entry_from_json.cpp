@@ -59,9 +59,10 @@ std::string shown(const json &value)
     return codec::shown_cut(value.dump(-1, ' ', false, json::error_handler_t::replace), "characters");
 }
 
-[[noreturn]] void disagrees(const Pointer &at, const json &given, const json &derived)
+// A derived member that is not what its source gives: `source` names it.
+[[noreturn]] void disagrees(const Pointer &at, const json &given, const char *source, const json &derived)
 {
-    throw EntryFailure{at, shown(given) + " disagrees with the fields, which give " + shown(derived)};
+    throw EntryFailure{at, shown(given) + " disagrees with " + source + ", which give " + shown(derived)};
 }
 
 std::string text_at(const Pointer &at, const json &value)
@@ -95,7 +96,7 @@ entry_stamp_t stamp_of(const json &stamp)
     if (!has_sec)
         throw EntryFailure{at, "the stamp has no sec"};
     if (utc != nullptr && *utc != json(codec::utc_text(when.sec)))
-        disagrees(at / "utc", *utc, codec::utc_text(when.sec));
+        disagrees(at / "utc", *utc, "the seconds", codec::utc_text(when.sec));
     return when;
 }
 
@@ -141,7 +142,7 @@ std::vector<unsigned char> fields_of(std::int32_t data_type, const json &record)
         const nlohmann::ordered_json derived = record_json(data_type, bytes.data());
         for (const auto &[name, value] : record.items())
             if (is_derived_member(data_type, name) && value != json(derived[name]))
-                disagrees(at / name, value, json(derived[name]));
+                disagrees(at / name, value, "the record's fields", json(derived[name]));
     }
     return bytes;
 }
