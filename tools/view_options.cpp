@@ -120,16 +120,22 @@ const char *help_text()
     return R"(Usage: exceptionlog-view [OPTION]... [FILE]...
 Prints stored exception-log entries as the device prints them: loads the
 exception-log plug-in and hands it each entry through exceptionlog_display_func,
-as the device's viewer of stored entries does. With no FILE, or with -, reads
-standard input.
+as the device's viewer of stored entries does; or a whole log of the logger's
+slots as the show command prints it. With no FILE, or with -, reads standard
+input. Each input is read as it comes and each entry printed as it is read,
+in time that grows with the input and memory that does not.
 
 A FILE holds one of:
   a raw binary record   the entry's bytes as the device stored them
   hex text              pasted from a console: hex digits in groups separated
                         by spaces, colons or line breaks ("0a 1b", "0a:1b",
                         "0a1b"), or the lines of xxd or of hexdump -C with
-                        their offset and text columns
-  JSON                  an array of entries (or one entry), each an object:
+                        their offset and text columns. Several dumps pasted
+                        one after another are several entries: in xxd and
+                        hexdump -C text a new one starts where the offset
+                        goes back to 0; in plain hex, after an empty line
+  JSON                  an array of entries, one entry, or JSON Lines (an
+                        entry a line, as --json writes them), each an object:
                           {"data_type": "log",
                            "stamp": {"sec": "2025-06-30T23:59:59Z", "usec": 5},
                            "record": {"dev_id": 32, "description": "...", ...}}
@@ -140,22 +146,39 @@ A FILE holds one of:
                         record     the fields by name, as the shell stand-in's
                                    logs give them (log and report), or a text
                                    of hex in any of the forms above
-The format is told from the content unless --input names it. A file is text
-when it is UTF-8 with no NUL byte, and at most one byte in 16 is a control
-byte other than a blank or line break; a byte-order mark before it is
-skipped. Text that starts with { or [ is JSON; other text is hex text, whose
-messages name a stray byte in it (a terminal's escape code) by its line and
-column. Anything else is binary: a record holds zeros, so it is binary
-whatever its first byte.
+                        and the members that --json writes, so that its
+                        output reads back: source, entry, slot, log, bytes
+                        (hex, in place of record), skipped, stamp.utc and
+                        the record's texts, ports shown and UTC times; each
+                        of those derived from the fields must be what the
+                        fields give, or the entry is not read
+  a whole log           with --type slots, binary or hex: the logger's slots
+                        of 330 bytes each, as the show command's answer
+                        carries them and exceptionlog-shell --raw-log reads
+                        them; each dump of hex text is a log of its own
+The format is told from the first 64 KiB of an input, before anything of it
+is shown, unless --input names it. They are text when they are UTF-8 (a
+character that they cut short at their end counts) with no NUL byte, and at
+most one byte in 16 is a control byte other than a blank or line break; a
+byte-order mark before them is skipped. Text that starts with { or [ is JSON;
+other text is hex text, whose messages name a stray byte in it (a terminal's
+escape code) by its line and column. Anything else is binary: a record holds
+zeros, so it is binary whatever its first byte.
 
 Options:
   -t, --type TYPE     the data type of a binary or hex record: log (1027),
-                      report (1028) or any number; needed for those inputs
+                      report (1028) or any number; or slots, for a whole log
+                      of 330-byte slots; needed for those inputs
   -s, --stamp TIME    the entry's time stamp: seconds since 1970 or UTC text
                       YYYY-MM-DDTHH:MM:SSZ; default: the record's own time
-                      (time_sec and time_usec), or 0 for an unknown data type
+                      (time_sec and time_usec), or 0 for an unknown data type;
+                      not for slots, which have none
       --usec N        the microseconds of --stamp; default 0
   -f, --input FORMAT  auto (the default), binary, hex or json
+      --all-slots     show the slots of a log that are not in use too (free,
+                      or with an in_use of neither 0 nor 1): in the listing
+                      each under a banner that gives its slot and in_use,
+                      with --json as objects of their own
       --tz ZONE       show times in ZONE, a TZ value: a zone name such as
                       Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
                       an unknown zone, a path to anything but a zone file,
@@ -170,27 +193,48 @@ Options:
                       and line, every field decoded: numbers as numbers, port
                       maps as arrays of port numbers, times as seconds and as
                       ISO-8601 UTC text, and the line-card and catalogue texts
-                      of the stand-in platform; description bytes that are
-                      not UTF-8 show as U+FFFD; the plug-in is not loaded
+                      of the stand-in platform; a slot of a log has "slot"
+                      (its index from 0) and, in use, "log" (its Log# number)
+                      in place of a stamp; description bytes that are not
+                      UTF-8 show as U+FFFD; the plug-in is not loaded
       --plugin PATH   the plug-in to load; default: libexceptionlog.so beside
                       this program (or in the library directory of an install)
   -h, --help          show this text
       --version       show the version and the build
 
-The listing starts with the time zone that its times are in. An entry whose
-data type the plug-in does not show gets the plug-in's message and then a hex
-dump of its bytes (which reads back as hex text). An entry shorter than its
-layout (170 bytes for a log record, 232 for a report) is not handed to the
-plug-in: a message on standard error names it, and the listing goes on; so
-does an entry of a JSON file that cannot be read, named with its line and
-column. Entries are counted from 1 in each file. An option that takes a
-value may be given once.
+A listing of stored entries starts with the time zone that its times are in.
+A whole log is printed exactly as the show command prints it: each slot in
+use under "*** Log# N ***", counted from 0, through the plug-in's
+display_one_exception_log, and nothing else on standard output; its free
+slots are counted on standard error, and each slot whose in_use is neither
+0 nor 1 is named there, as the shell stand-in names it. Bytes after a log's
+last whole slot are told with their count and never shown as a slot.
 
-Exit status: 0 when every entry was shown; 1 when an entry was skipped, was
-of a data type the plug-in does not show, or the plug-in returned an error;
-2 for a usage error, a file that cannot be read or is not valid input (the
-message names the file and the place in it, and nothing is shown), a
-plug-in that cannot be loaded, or standard output that cannot be written.
+An entry whose data type the plug-in does not show gets the plug-in's message
+and then a hex dump of its bytes (which reads back as hex text). An entry
+shorter than its layout (170 bytes for a log record, 232 for a report) is not
+handed to the plug-in: a message on standard error names it, and the listing
+goes on. An entry longer than its record (330 bytes for a log record, 232 for
+a report) is shown, and standard error tells how many bytes after the record
+were left unread, and, where the entry is a whole number of 330-byte slots,
+that it looks like a whole log, which --type slots reads. Entries are counted
+from 1 in each file; a file of several names each "FILE, entry N".
+
+Bad input: each entry of JSON that cannot be read is named with its line and
+column and skipped, and so is each line of JSON Lines that is not JSON, and
+each dump of hex text with a line that cannot be read; the rest is shown. A
+fault that leaves nothing after it to read (malformed JSON in an array or an
+object) ends that input where it stands. An input that cannot be opened or
+read does not stop the others. An option that takes a value may be given
+once.
+
+Exit status: 0 when every entry was shown; 1 when an entry or bytes of an
+input were not shown (an entry skipped or too short, bytes left unread or
+after a log's last slot, a slot neither free nor in use), when an entry was of
+a data type the plug-in does not show, or the plug-in returned an error; 2
+for a usage error, an input of which nothing could be read (it cannot be
+opened, it is not entries, or its faults left no entry to show), a plug-in
+that cannot be loaded, or standard output that cannot be written.
 )";
 }
 
