@@ -59,7 +59,7 @@ public:
     explicit EntrySelection(const ViewOptions &options) : filter_(options), tail_(options.tail) {}
 
     // Whether offer() needs the keys of the entry: with only --tail, or no
-    // selection at all, EntryKeys{.skipped = ...} is enough.
+    // selection at all, keys with only `skipped` set are enough.
     bool needs_keys() const { return filter_.chooses(); }
 
     template <class Emit> void offer(const EntryKeys &keys, Item item, Emit &&emit)
