@@ -88,9 +88,14 @@ generate() {
     if (form == "array") print "["
     for (i = 0; i < n; i++) {
       k = i % 6 + 1
-      port = 8 + i % 57
-      printf "{\"data_type\":\"log\",\"stamp\":{\"sec\":%d,\"usec\":%d},\"record\":{\"syserr_code\":\"%s\",\"dev_id\":%d,\"errtype\":%d,\"dev_err_code\":\"%s\",\"phy_port_layer\":3,\"port_bit_map\":[8,%d,64],\"dsap\":-1,\"uuid\":%d,\"description\":\"Port %d flapping: %d transitions in 10 s\\n\",\"jiffies\":%d,\"in_use\":1,\"time_sec\":%d,\"time_usec\":%d,\"dev_inst\":%d}}%s\n",
-        1748736000 + i, i % 1000000, syserrs[k], devices[k], i % 4 + 1, codes[k], port, i, port, i % 97, i, 1748736000 + i, i % 1000000, i % 4,
+      port = 9 + i % 55
+      printf "{\"data_type\":\"log\",\"stamp\":{\"sec\":%d,\"usec\":%d},\"record\":{" \
+        "\"syserr_code\":\"%s\",\"dev_id\":%d,\"errtype\":%d,\"dev_err_code\":\"%s\"," \
+        "\"phy_port_layer\":3,\"port_bit_map\":[8,%d,64],\"dsap\":-1,\"uuid\":%d," \
+        "\"description\":\"Port %d flapping: %d transitions in 10 s\\n\",\"jiffies\":%d,\"in_use\":1," \
+        "\"time_sec\":%d,\"time_usec\":%d,\"dev_inst\":%d}}%s\n",
+        1748736000 + i, i % 1000000, syserrs[k], devices[k], i % 4 + 1, codes[k], port, i,
+        port, i % 97, i, 1748736000 + i, i % 1000000, i % 4,
         (form == "array" && i + 1 < n) ? "," : ""
     }
     if (form == "array") print "]"

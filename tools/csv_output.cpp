@@ -1,5 +1,6 @@
 #include "csv_output.h"
 
+#include <algorithm>
 #include <array>
 
 #include "checked_output.h"
@@ -57,13 +58,6 @@ constexpr std::array<Column, 35> columns = {{
     {"bytes", "", "bytes"},
     {"skipped", "", "skipped"},
 }};
-
-constexpr std::array<std::string_view, columns.size()> column_names = [] {
-    std::array<std::string_view, columns.size()> names{};
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        names[i] = columns[i].name;
-    return names;
-}();
 
 // The text with U+FFFD for each byte that is not part of a UTF-8 character.
 std::string as_utf8(std::string_view text)
@@ -138,7 +132,12 @@ void append_field(std::string &row, std::string_view text)
 
 std::span<const std::string_view> csv_columns()
 {
-    return column_names;
+    static const std::array<std::string_view, columns.size()> names = [] {
+        std::array<std::string_view, columns.size()> all{};
+        std::transform(columns.begin(), columns.end(), all.begin(), [](const Column &c) { return c.name; });
+        return all;
+    }();
+    return names;
 }
 
 std::string csv_header()

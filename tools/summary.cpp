@@ -36,8 +36,8 @@ ordered_json row_json(ordered_json row, const Summary::Tally &tally)
 }
 
 // Adds an entry to the tally of `key`, taking its name when it is new.
-template <class Key> void count(std::map<Key, Summary::Named> &map, const Key &key, const ordered_json &name,
-                                const Summary::Stamp &stamp)
+template <class Key> void count(std::map<Key, Summary::Named> &map, const Key &key,
+                                const std::optional<std::string> &name, const Summary::Stamp &stamp)
 {
     auto [at, added] = map.try_emplace(key);
     if (added)
@@ -45,15 +45,18 @@ template <class Key> void count(std::map<Key, Summary::Named> &map, const Key &k
     at->second.tally.add(stamp);
 }
 
-ordered_json member_or_null(const ordered_json &object, const char *name)
+// A text member of the record; none where it is null or missing.
+std::optional<std::string> text_member(const ordered_json &object, const char *name)
 {
     const auto value = object.find(name);
-    return value == object.end() ? ordered_json(nullptr) : *value;
+    if (value == object.end() || !value->is_string())
+        return std::nullopt;
+    return value->get<std::string>();
 }
 
-std::string text_of(const ordered_json &name)
+ordered_json json_of(const std::optional<std::string> &name)
 {
-    return name.is_string() ? name.get<std::string>() : std::string();
+    return name ? ordered_json(*name) : ordered_json(nullptr);
 }
 
 // Characters, not bytes, so that names beyond ASCII line up.
@@ -109,11 +112,9 @@ private:
     std::vector<std::vector<std::string>> rows_;
 };
 
-const std::vector<std::string> tally_heading = {"entries", "first", "last"};
-
 std::vector<std::string> heading_with_tally(std::vector<std::string> heading)
 {
-    heading.insert(heading.end(), tally_heading.begin(), tally_heading.end());
+    heading.insert(heading.end(), {"entries", "first", "last"});
     return heading;
 }
 
@@ -171,13 +172,13 @@ void Summary::add(const ordered_json &entry)
     if (found == entry.end())
         return; // a data type without fields
     const ordered_json &record = *found;
-    count(devices_, record.at("dev_id").get<std::int32_t>(), member_or_null(record, "dev_name"), stamp);
+    count(devices_, record.at("dev_id").get<std::int32_t>(), text_member(record, "dev_name"), stamp);
     count(dev_err_codes_, std::pair{data_type, record.at("dev_err_code").get<std::int64_t>()},
-          member_or_null(record, "dev_err_name"), stamp);
+          text_member(record, "dev_err_name"), stamp);
     if (const auto errtype = record.find("errtype"); errtype != record.end())
-        count(errtypes_, errtype->get<std::int32_t>(), member_or_null(record, "errtype_text"), stamp);
+        count(errtypes_, errtype->get<std::int32_t>(), text_member(record, "errtype_text"), stamp);
     const std::int32_t layer = record.at("phy_port_layer").get<std::int32_t>();
-    const ordered_json layer_name = member_or_null(record, "phy_port_layer_name");
+    const std::optional<std::string> layer_name = text_member(record, "phy_port_layer_name");
     const char *ports = record.contains("ports_affected") ? "ports_affected" : "port_bit_map";
     for (const ordered_json &port : record.at(ports))
         count(ports_, std::pair{layer, port.get<std::int32_t>()}, layer_name, stamp);
@@ -199,18 +200,19 @@ ordered_json Summary::json() const
     }
     ordered_json &devices = j["devices"] = ordered_json::array();
     for (const auto &[dev_id, named] : devices_)
-        devices.push_back(row_json({{"dev_id", dev_id}, {"dev_name", named.name}}, named.tally));
+        devices.push_back(row_json({{"dev_id", dev_id}, {"dev_name", json_of(named.name)}}, named.tally));
     ordered_json &codes = j["dev_err_codes"] = ordered_json::array();
     for (const auto &[key, named] : dev_err_codes_)
         codes.push_back(row_json(
-            {{"data_type", key.first}, {"dev_err_code", key.second}, {"dev_err_name", named.name}}, named.tally));
+            {{"data_type", key.first}, {"dev_err_code", key.second}, {"dev_err_name", json_of(named.name)}},
+            named.tally));
     ordered_json &errtypes = j["errtypes"] = ordered_json::array();
     for (const auto &[errtype, named] : errtypes_)
-        errtypes.push_back(row_json({{"errtype", errtype}, {"errtype_text", named.name}}, named.tally));
+        errtypes.push_back(row_json({{"errtype", errtype}, {"errtype_text", json_of(named.name)}}, named.tally));
     ordered_json &ports = j["ports"] = ordered_json::array();
     for (const auto &[key, named] : ports_)
         ports.push_back(row_json(
-            {{"phy_port_layer", key.first}, {"phy_port_layer_name", named.name}, {"port", key.second}},
+            {{"phy_port_layer", key.first}, {"phy_port_layer_name", json_of(named.name)}, {"port", key.second}},
             named.tally));
     return j;
 }
@@ -235,7 +237,7 @@ std::string Summary::text() const
 
     Table devices(heading_with_tally({"dev_id", "dev_name"}), alignment({true, false}));
     for (const auto &[dev_id, named] : devices_) {
-        std::vector<std::string> row = {std::to_string(dev_id), text_of(named.name)};
+        std::vector<std::string> row = {std::to_string(dev_id), named.name.value_or("")};
         Table::tally_cells(row, named.tally);
         devices.add(std::move(row));
     }
@@ -244,7 +246,7 @@ std::string Summary::text() const
     Table codes(heading_with_tally({"data_type", "dev_err_code", "dev_err_name"}), alignment({true, true, false}));
     for (const auto &[key, named] : dev_err_codes_) {
         std::vector<std::string> row = {std::to_string(key.first), code_text(key.first, key.second),
-                                        text_of(named.name)};
+                                        named.name.value_or("")};
         Table::tally_cells(row, named.tally);
         codes.add(std::move(row));
     }
@@ -252,7 +254,7 @@ std::string Summary::text() const
 
     Table errtypes(heading_with_tally({"errtype", "errtype_text"}), alignment({true, false}));
     for (const auto &[errtype, named] : errtypes_) {
-        std::vector<std::string> row = {std::to_string(errtype), text_of(named.name)};
+        std::vector<std::string> row = {std::to_string(errtype), named.name.value_or("")};
         Table::tally_cells(row, named.tally);
         errtypes.add(std::move(row));
     }
@@ -260,7 +262,7 @@ std::string Summary::text() const
 
     Table ports(heading_with_tally({"phy_port_layer", "phy_port_layer_name", "port"}), alignment({true, false, true}));
     for (const auto &[key, named] : ports_) {
-        std::vector<std::string> row = {std::to_string(key.first), text_of(named.name), std::to_string(key.second)};
+        std::vector<std::string> row = {std::to_string(key.first), named.name.value_or(""), std::to_string(key.second)};
         Table::tally_cells(row, named.tally);
         ports.add(std::move(row));
     }

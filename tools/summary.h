@@ -55,7 +55,7 @@ public:
         void add(const Stamp &stamp);
     };
     struct Named {
-        nlohmann::ordered_json name; // a text, or null
+        std::optional<std::string> name; // none where --json has null
         Tally tally;
     };
 
