@@ -3,6 +3,12 @@
 // counted over the whole listing (every file), in a ring of N entries that
 // never holds more.
 //
+// A listing makes one EntrySelection over whatever its sink takes, offers
+// it every entry in the order read, file after file, with the entry's keys
+// (entry_keys of its --json form, or only `skipped` when needs_keys() is
+// false), and calls finish() after the last file; the sink (the plug-in's
+// listing, --json, CsvWriter or Summary) gets what `emit` is given.
+//
 // An entry that is skipped (it could not be read, or it is too short for
 // its layout) is never chosen away: it is passed on where it is met, as the
 // listing reports it without a selection, and so before the last entries
