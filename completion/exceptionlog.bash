@@ -101,7 +101,7 @@ _exceptionlog_view()
     -f | --input) _exceptionlog_values "auto binary hex json" ;;
     --tz) _exceptionlog_zones ;;
     --plugin) _exceptionlog_files ;;
-    -s | --stamp | --usec) COMPREPLY=() ;;
+    -s | --stamp | --usec | --tail | --since | --until | --dev-id) COMPREPLY=() ;;
     *)
         COMPREPLY=()
         ((assigned)) && return 0
@@ -113,7 +113,8 @@ _exceptionlog_view()
             fi
         done
         if [[ $cur == -* ]]; then
-            _exceptionlog_values "-t --type -s --stamp --usec -f --input --all-slots --tz --utc --json --plugin -h --help --version"
+            _exceptionlog_values "-t --type -s --stamp --usec -f --input --all-slots --tz --utc --json --csv --no-header
+                --summary --tail --since --until --dev-id --plugin -h --help --version"
         else
             _exceptionlog_files
         fi

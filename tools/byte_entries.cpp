@@ -158,6 +158,7 @@ public:
         entry.data_type = EXCEPTIONLOG_DATA_TYPE_LOG_RECORD;
         entry.bytes.assign(slot_.begin(), slot_.end());
         entry.size = slot_.size();
+        entry.stamp = record_time(entry.data_type, entry.bytes);
         entry.slot = slots_++;
         if (codec::slot_in_use(slot_.data()) == log_record::in_use_mark)
             entry.log_number = shown_++;

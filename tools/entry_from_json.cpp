@@ -59,10 +59,11 @@ std::string shown(const json &value)
     return codec::shown_cut(value.dump(-1, ' ', false, json::error_handler_t::replace), "characters");
 }
 
-// A derived member that is not what its source gives: `source` names it.
+// A derived member that is not what it comes from gives: `source` names
+// that, and `derived` is what it gives.
 [[noreturn]] void disagrees(const Pointer &at, const json &given, const char *source, const json &derived)
 {
-    throw EntryFailure{at, shown(given) + " disagrees with " + source + ", which give " + shown(derived)};
+    throw EntryFailure{at, shown(given) + " disagrees with " + source + " " + shown(derived)};
 }
 
 std::string text_at(const Pointer &at, const json &value)
@@ -96,7 +97,7 @@ entry_stamp_t stamp_of(const json &stamp)
     if (!has_sec)
         throw EntryFailure{at, "the stamp has no sec"};
     if (utc != nullptr && *utc != json(codec::utc_text(when.sec)))
-        disagrees(at / "utc", *utc, "the seconds", codec::utc_text(when.sec));
+        disagrees(at / "utc", *utc, "the seconds, which give", codec::utc_text(when.sec));
     return when;
 }
 
@@ -142,7 +143,7 @@ std::vector<unsigned char> fields_of(std::int32_t data_type, const json &record)
         const nlohmann::ordered_json derived = record_json(data_type, bytes.data());
         for (const auto &[name, value] : record.items())
             if (is_derived_member(data_type, name) && value != json(derived[name]))
-                disagrees(at / name, value, "the record's fields", json(derived[name]));
+                disagrees(at / name, value, "the record's fields, which give", json(derived[name]));
     }
     return bytes;
 }
@@ -209,8 +210,11 @@ void read_entry(const json &value, Entry &entry)
         entry.slot = read_at(Pointer{} / "slot", *slot, codec::json_uint64);
         if (entry.data_type != EXCEPTIONLOG_DATA_TYPE_LOG_RECORD)
             throw EntryFailure{Pointer{} / "data_type", "a slot of a log holds a log record (data type 1027)"};
-        if (stamp != nullptr)
-            throw EntryFailure{Pointer{} / "stamp", "a slot of a log has no stamp"};
+        // Its stamp is its record's own time, as --json writes it.
+        const entry_stamp_t own = record_time(entry.data_type, entry.bytes);
+        if (when && (when->sec != own.sec || when->usec != own.usec))
+            disagrees(Pointer{} / "stamp", *stamp, "its record's own time, which a slot has for its stamp:",
+                      json{{"sec", own.sec}, {"usec", own.usec}});
     }
     if (const json *log = member(value, "log")) {
         if (!entry.slot)

@@ -17,7 +17,8 @@ namespace exlog::view {
 // and the stamp, which may be left out (the record's own time). Also those
 // that --json writes: source and entry, which name where it came from and
 // are taken as they are; bytes (a text of hex) in place of record; skipped,
-// slot and log; and in the record, the members derived from its fields
+// slot and log (a slot's stamp, if given, is its record's time); and in the
+// record, the members derived from its fields
 // (texts, UTC times, ports shown), as stamp.utc is from stamp.sec. Each
 // derived member must be what the fields give: one that disagrees with
 // them makes the entry unreadable.

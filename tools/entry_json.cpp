@@ -141,9 +141,7 @@ ordered_json entry_json(const Entry &entry, const std::string &skipped)
             j["log"] = *entry.log_number;
     }
     j["data_type"] = entry.data_type;
-    if (!entry.slot)
-        j["stamp"] = {
-            {"sec", entry.stamp.sec}, {"usec", entry.stamp.usec}, {"utc", codec::utc_text(entry.stamp.sec)}};
+    j["stamp"] = {{"sec", entry.stamp.sec}, {"usec", entry.stamp.usec}, {"utc", codec::utc_text(entry.stamp.sec)}};
     const DataKind *kind = kind_of(entry.data_type);
     if (kind == nullptr || !skipped.empty()) {
         if (!skipped.empty())

@@ -15,7 +15,7 @@ namespace exlog::view {
 // or, for an entry that cannot be decoded, "bytes" in hex and, when it is
 // too short for its layout, "skipped" with the reason}. A slot of a log has
 // "slot" (its index) and, in use, "log" (its Log# number) after "entry",
-// and no stamp. An entry of a JSON file that could not be read has only
+// and its record's own time for its stamp. An entry of a JSON file that could not be read has only
 // "source", "entry" and "skipped". `skipped` is empty for an entry that is
 // not skipped. The viewer reads all of it back (entry_from_json.h).
 nlohmann::ordered_json entry_json(const Entry &entry, const std::string &skipped);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "checked_output.h"
 #include "json_output.h"
 #include "listing.h"
 #include "pipeline.h"
@@ -43,7 +44,11 @@ int view_entries(int argc, char **argv)
         const std::string zone = view::use_time_zone(options.time_zone);
         view::Report report(write_message);
         std::unique_ptr<view::EntrySink> sink;
-        if (options.json) {
+        if (options.summary) {
+            sink = std::make_unique<view::SummaryOutput>(report, options.json);
+        } else if (options.csv) {
+            sink = std::make_unique<view::CsvOutput>(report, options.csv_header);
+        } else if (options.json) {
             sink = std::make_unique<view::JsonOutput>(report);
         } else {
             const std::string plugin =
@@ -55,6 +60,8 @@ int view_entries(int argc, char **argv)
     } catch (const view::UsageError &e) {
         host::flush_standard_output();
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, e.what(), program);
+    } catch (const view::WriteError &) {
+        return view::not_read; // close_standard_output says what was lost
     } catch (const shell::LoadError &e) {
         host::flush_standard_output();
         std::fprintf(stderr, "%s: cannot load the plug-in: %s\n", program, e.what());

@@ -5,7 +5,9 @@
 
 #include "data_types.h"
 #include "entry_source.h"
+#include "exception_report_layout.h"
 #include "log_slots.h"
+#include "selection.h"
 
 namespace exlog::view {
 
@@ -90,10 +92,31 @@ bool output_failed()
     return std::ferror(stdout) != 0;
 }
 
+// What the selection looks at in an entry, as entry_keys finds it in the
+// entry's --json form: whether it is skipped, its stamp and its device.
+EntryKeys keys_of(const Entry &entry, bool needed)
+{
+    EntryKeys keys;
+    keys.skipped = !entry.unreadable.empty() || !too_short(entry).empty();
+    if (!needed || keys.skipped)
+        return keys;
+    keys.stamp_sec = entry.stamp.sec;
+    if (entry.data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD)
+        keys.dev_id = read(entry.bytes.data(), log_record::dev_id);
+    else if (entry.data_type == EXCEPTIONLOG_DATA_TYPE_REPORT)
+        keys.dev_id = read(entry.bytes.data(), report::dev_id);
+    return keys;
+}
+
 } // namespace
 
 void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
 {
+    EntrySelection<Entry> selection(options);
+    const auto emit = [&](Entry entry) {
+        sink.take(entry);
+        tell_unread(entry, report);
+    };
     bool slots_met = false;
     for (const std::string &file : options.files) {
         report.begin_input();
@@ -107,8 +130,8 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
                 slots_met = slots_met || entry.slot.has_value();
                 if (!tally.pass(entry))
                     continue;
-                sink.take(entry);
-                tell_unread(entry, report);
+                const EntryKeys keys = keys_of(entry, selection.needs_keys());
+                selection.offer(keys, std::move(entry), emit);
             }
         } catch (const InputError &e) {
             report.input_fault(e.what());
@@ -120,6 +143,8 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         if (output_failed())
             break;
     }
+    if (!output_failed())
+        selection.finish(emit);
     sink.finish(report.some_input_read() && !slots_met);
 }
 

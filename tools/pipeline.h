@@ -1,7 +1,9 @@
 // The viewer's inputs, each read by the source of its form, its entries one
 // at a time through the stages between the sources and the sink: slots
 // that the show command would not show are counted (or, asked for, shown),
-// and the bytes of an entry beyond its record reported.
+// the selection (--tail, --since, --until, --dev-id: selection.h) chooses
+// what the sink takes, and the bytes of an entry beyond its record are
+// reported as it is shown.
 #pragma once
 
 #include "entry_sink.h"

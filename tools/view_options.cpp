@@ -1,5 +1,6 @@
 #include "view_options.h"
 
+#include <limits>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include "data_types.h"
 #include "option_reader.h"
 #include "record_json.h"
+#include "utc_text.h"
 
 namespace exlog::view {
 
@@ -43,6 +45,15 @@ template <class Read> auto value_as(std::string_view option, std::string_view te
     }
 }
 
+// The forms of a time on the command line, as the JSON files take them.
+constexpr char time_forms[] = "seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ";
+
+// --tail: as many entries as a listing may hold.
+std::size_t entry_count(const nlohmann::json &value)
+{
+    return static_cast<std::size_t>(codec::json_integer(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
 } // namespace
 
 ViewOptions parse_options(int argc, const char *const argv[])
@@ -73,8 +84,7 @@ ViewOptions parse_options(int argc, const char *const argv[])
                     options.data_type = value_as(arg, type, data_type_from_json, "log, report, slots or a number");
             } else if (arg == "--stamp" || arg == "-s") {
                 option.once("stamp", "-s, --stamp");
-                options.stamp_sec = value_as(arg, option.value(), codec::json_seconds,
-                                             "seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
+                options.stamp_sec = value_as(arg, option.value(), codec::json_seconds, time_forms);
             } else if (arg == "--usec") {
                 option.once("stamp's microsecond count", "--usec");
                 options.stamp_usec = value_as(arg, option.value(), codec::json_integer<std::int32_t>, "a number");
@@ -96,6 +106,27 @@ ViewOptions parse_options(int argc, const char *const argv[])
             } else if (arg == "--json") {
                 option.no_value();
                 options.json = true;
+            } else if (arg == "--csv") {
+                option.no_value();
+                options.csv = true;
+            } else if (arg == "--no-header") {
+                option.no_value();
+                options.csv_header = false;
+            } else if (arg == "--summary") {
+                option.no_value();
+                options.summary = true;
+            } else if (arg == "--tail") {
+                option.once("number of last entries", "--tail");
+                options.tail = value_as(arg, option.value(), entry_count, "a number of entries, 0 or more");
+            } else if (arg == "--since") {
+                option.once("earliest stamp", "--since");
+                options.since = value_as(arg, option.value(), codec::json_seconds, time_forms);
+            } else if (arg == "--until") {
+                option.once("latest stamp", "--until");
+                options.until = value_as(arg, option.value(), codec::json_seconds, time_forms);
+            } else if (arg == "--dev-id") {
+                options.dev_ids.push_back(
+                    value_as(arg, option.value(), codec::json_integer<std::uint16_t>, "a device id, 0 to 65535"));
             } else if (arg == "--plugin") {
                 option.once("plug-in", "--plugin");
                 options.plugin = option.value();
@@ -109,7 +140,16 @@ ViewOptions parse_options(int argc, const char *const argv[])
     if (options.stamp_usec && !options.stamp_sec)
         throw UsageError("--usec goes with --stamp");
     if (options.slots && options.stamp_sec)
-        throw UsageError("--stamp gives a record its stamp; the slots of a log (--type slots) have none");
+        throw UsageError("--stamp gives a record its stamp; a slot of a log (--type slots) has its record's own time");
+    if (options.csv && options.json)
+        throw UsageError("--csv and --json exclude each other");
+    if (options.csv && options.summary)
+        throw UsageError("--csv and --summary exclude each other");
+    if (!options.csv_header && !options.csv)
+        throw UsageError("--no-header goes with --csv");
+    if (options.since && options.until && *options.since > *options.until)
+        throw UsageError("--since " + codec::utc_text(*options.since) + " is later than --until " +
+                         codec::utc_text(*options.until));
     if (options.files.empty())
         options.files.emplace_back("-");
     return options;
@@ -172,7 +212,7 @@ Options:
   -s, --stamp TIME    the entry's time stamp: seconds since 1970 or UTC text
                       YYYY-MM-DDTHH:MM:SSZ; default: the record's own time
                       (time_sec and time_usec), or 0 for an unknown data type;
-                      not for slots, which have none
+                      not for slots, which always have their record's
       --usec N        the microseconds of --stamp; default 0
   -f, --input FORMAT  auto (the default), binary, hex or json
       --all-slots     show the slots of a log that are not in use too (free,
@@ -194,9 +234,28 @@ Options:
                       maps as arrays of port numbers, times as seconds and as
                       ISO-8601 UTC text, and the line-card and catalogue texts
                       of the stand-in platform; a slot of a log has "slot"
-                      (its index from 0) and, in use, "log" (its Log# number)
-                      in place of a stamp; description bytes that are not
-                      UTF-8 show as U+FFFD; the plug-in is not loaded
+                      (its index from 0) and, in use, "log" (its Log# number),
+                      and its record's own time for its stamp; description
+                      bytes that are not UTF-8 show as U+FFFD; the plug-in is
+                      not loaded
+      --csv           instead of the plug-in's text, CSV (RFC 4180): a row per
+                      entry with the fields of --json, in the columns below,
+                      after a header row; not with --json or --summary.
+                      The plug-in is not loaded
+      --no-header     no header row (with --csv)
+      --summary       instead of the entries, counts of them by data type,
+                      device, device error code, errtype and port, each with
+                      its first and last time (UTC); one JSON object with
+                      --json. The plug-in is not loaded
+      --tail N        only the last N entries of the whole listing, across
+                      its files, of those that the options below choose
+      --since TIME    only entries stamped at TIME or later (the forms of
+                      --stamp)
+      --until TIME    only entries stamped at TIME or earlier
+      --dev-id N      only entries of the device N (0 to 65535), a log
+                      record's or report's dev_id; given more than once, of
+                      any of those devices. Entries without fields (a data
+                      type that the plug-in does not show) have no device
       --plugin PATH   the plug-in to load; default: libexceptionlog.so beside
                       this program (or in the library directory of an install)
   -h, --help          show this text
@@ -226,7 +285,26 @@ each dump of hex text with a line that cannot be read; the rest is shown. A
 fault that leaves nothing after it to read (malformed JSON in an array or an
 object) ends that input where it stands. An input that cannot be opened or
 read does not stop the others. An option that takes a value may be given
-once.
+once, but for --dev-id.
+
+--tail, --since, --until and --dev-id never leave out an entry that is
+skipped (not read, or too short for its layout): it is reported where it is
+met as without them, and so before the last entries that --tail shows.
+--summary counts the entries that they choose.
+
+The columns of --csv, the same for every entry: source, entry, data_type,
+stamp_sec, stamp_usec, stamp_utc; a log record's syserr_code, syserr_text,
+dev_id, dev_name, errtype, errtype_text, dev_err_code, error_type_index,
+error_type_text, dev_err_name, phy_port_layer, phy_port_layer_name,
+port_bit_map, ports_affected, dsap, uuid, description, jiffies, in_use,
+time_sec, time_utc, time_usec, dev_inst; those of a report that a log record
+lacks: exception_type, exception_type_text, error_type, inband_port_bit_map
+(a report's error_type_text goes in the log record's column); then bytes and
+skipped, for an entry that is not decoded. Each is the member of --json of
+that name, or an empty cell where the entry has none or it is null; a port
+list is its numbers separated by blanks ("8 9 10 17"). A field with a comma,
+a double quote or a line break is quoted, its quotes doubled; rows end with
+CR LF.
 
 Exit status: 0 when every entry was shown; 1 when an entry or bytes of an
 input were not shown (an entry skipped or too short, bytes left unread or
