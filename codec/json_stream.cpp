@@ -169,7 +169,7 @@ public:
     // string or number began; else the words as they are.
     std::string quoted_token(std::string_view words) const
     {
-        const std::string_view kept(token_bytes_);
+        const std::string_view kept(token_bytes_.data(), token_kept_);
         std::string escaped;
         for (const char c : kept)
             escaped += escaped_like_the_parser(static_cast<unsigned char>(c));
@@ -256,15 +256,15 @@ private:
 
     void start_token()
     {
-        token_bytes_.clear();
+        token_kept_ = 0;
         token_size_ = 0;
         token_controls_ = 0;
     }
 
     void keep_token_byte(unsigned char c)
     {
-        if (token_bytes_.size() < token_bytes_kept)
-            token_bytes_ += static_cast<char>(c);
+        if (token_kept_ < token_bytes_kept)
+            token_bytes_[token_kept_++] = static_cast<char>(c);
         ++token_size_;
         token_controls_ += c <= 0x1F ? 1 : 0;
     }
@@ -299,7 +299,8 @@ private:
     bool in_bare_ = false;
     TextPosition string_start_;
     TextPosition bare_start_;
-    std::string token_bytes_;
+    std::array<char, token_bytes_kept> token_bytes_{};
+    std::size_t token_kept_ = 0;
     std::size_t token_size_ = 0;
     std::size_t token_controls_ = 0;
 };

@@ -200,7 +200,7 @@ void in_use_member(LogRecordFields &fields, const json &value)
 }
 
 template <class Fields> struct Member {
-    const char *name;
+    std::string_view name;
     void (*read)(Fields &, const json &);
 };
 
@@ -252,7 +252,7 @@ Fields read_record(const json &record, const Member<Fields> (&members)[N], Field
         if (member == nullptr) {
             std::string known;
             for (const Member<Fields> &m : members)
-                known += std::string(known.empty() ? "" : ", ") + m.name;
+                known += std::string(known.empty() ? "" : ", ") + std::string(m.name);
             throw RecordJsonError(Pointer{} / name, "unknown field " + quote(name) + " (the fields are " + known + ")");
         }
         try {
