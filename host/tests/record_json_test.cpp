@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLog{std::string("[{\"dev_id\": 1}]\0this is not JSON {{{{", 37), "1:16: " + nul_byte},
         BadLog{std::string("\0[]", 3), "1:1: " + nul_byte},
         BadLog{std::string("[{},\n  \0{}]", 11), "2:3: " + nul_byte},
-        BadLog{std::string("[{\"description\": \"a\0b\"}]", 26), "1:20: " + nul_byte},
+        BadLog{std::string("[{\"description\": \"a\0b\"}]", 24), "1:20: " + nul_byte},
         BadLog{std::string("[{\"dev_id\": 12\0}]", 18), "1:15: " + nul_byte},
         // A fault before the NUL comes first.
         BadLog{std::string("[{},,\0]", 7), "1:5: malformed JSON: syntax error while parsing value - unexpected ','; "
