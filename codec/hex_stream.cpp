@@ -28,4 +28,9 @@ std::uint64_t HexStream::skip_run()
     return reader_->skip_run();
 }
 
+std::uint64_t HexStream::run_left() const
+{
+    return reader_->run_left();
+}
+
 } // namespace exlog::codec

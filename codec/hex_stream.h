@@ -72,6 +72,10 @@ public:
     // come next as before.
     std::uint64_t skip_run();
 
+    // The bytes of that run still to come, without passing over them: for
+    // a reader that refuses an entry which a '*' would bring past a bound.
+    std::uint64_t run_left() const;
+
 private:
     class Reader;
     std::unique_ptr<Reader> reader_;

@@ -131,8 +131,10 @@ public:
                 chunks_.take();
                 continue;
             }
-            if (slots_ == codec::max_log_slots) {
-                // Only a '*' run brings a hex log so far: it is not walked.
+            const std::uint64_t log_bytes = slots_ * codec::slot_size + slot_.size();
+            if (slots_ == codec::max_log_slots ||
+                chunks_.chunks().run_left() > codec::max_log_bytes - std::min(log_bytes, codec::max_log_bytes)) {
+                // A '*' run that would bring a hex log so far is not walked.
                 report_.note(log_place(), "more than " + std::to_string(codec::max_log_slots) +
                                               " slots, more than a log can be; the rest of it is passed over",
                              some_not_shown);

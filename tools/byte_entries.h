@@ -25,6 +25,8 @@ public:
     // Passes over the rest of a '*' run that the last chunk came from, and
     // gives how many bytes that was (HexStream::skip_run).
     virtual std::uint64_t skip_run() { return 0; }
+    // The bytes of that run still to come (HexStream::run_left).
+    virtual std::uint64_t run_left() const { return 0; }
     // Passes over the rest of the entry (HexStream::skip_entry).
     virtual void skip_entry() {}
 };

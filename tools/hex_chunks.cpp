@@ -39,6 +39,7 @@ public:
 
     bool take_break() override { return std::exchange(broken_, false); }
     std::uint64_t skip_run() override { return stream_.skip_run(); }
+    std::uint64_t run_left() const override { return stream_.run_left(); }
     void skip_entry() override { stream_.skip_entry(); }
 
 private:

@@ -117,7 +117,7 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         sink.take(entry);
         tell_unread(entry, report);
     };
-    bool slots_met = false;
+    bool slots_met = options.slots; // a listing of slots has no line of the time zone
     for (const std::string &file : options.files) {
         report.begin_input();
         bool given = false;
