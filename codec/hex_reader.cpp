@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace exlog::codec {
 
@@ -144,6 +145,11 @@ bool HexReader::next(HexChunk &chunk)
         bytes_at_ = 0;
         got_number_ = number_;
     }
+}
+
+std::uint64_t HexReader::skip_run()
+{
+    return pending_ ? std::exchange(run_left_, 0) : 0;
 }
 
 void HexReader::skip_entry()

@@ -20,9 +20,11 @@ class HexReader {
 public:
     HexReader(ByteSource &source, HexRules rules);
 
-    // As HexStream::next and HexStream::skip_entry.
+    // As HexStream::next, skip_entry, skip_run and run_left.
     bool next(HexChunk &chunk);
     void skip_entry();
+    std::uint64_t skip_run();
+    std::uint64_t run_left() const { return pending_ ? run_left_ : 0; }
 
 private:
     bool fill();

@@ -23,4 +23,14 @@ void HexStream::skip_entry()
     reader_->skip_entry();
 }
 
+std::uint64_t HexStream::skip_run()
+{
+    return reader_->skip_run();
+}
+
+std::uint64_t HexStream::run_left() const
+{
+    return reader_->run_left();
+}
+
 } // namespace exlog::codec

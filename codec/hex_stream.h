@@ -65,6 +65,17 @@ public:
     // since a '*' may stand for up to 2^64 bytes.
     void skip_entry();
 
+    // Passes over the rest of the '*' run that the last chunk came from,
+    // and gives how many bytes that was (0 where the chunk was none of a
+    // run): for a reader that counts the bytes of an entry past those that
+    // it holds. The bytes of the '*' line's own and of the lines after it
+    // come next as before.
+    std::uint64_t skip_run();
+
+    // The bytes of that run still to come, without passing over them: for
+    // a reader that refuses an entry which a '*' would bring past a bound.
+    std::uint64_t run_left() const;
+
 private:
     class Reader;
     std::unique_ptr<Reader> reader_;

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "json_text.h"
+#include "json_input_error.h"
 
 namespace exlog::codec {
 

@@ -66,7 +66,7 @@ public:
     {
         const unsigned char c = count();
         if (c == '\0')
-            throw JsonInputError(last_, "malformed JSON: unexpected NUL byte " + quote(std::string(1, '\0')));
+            throw JsonInputError(last_, "malformed JSON: a NUL byte, which JSON text cannot hold");
     }
 
     // Moves past the rest of the line, whatever it holds.
@@ -106,6 +106,7 @@ public:
         entry_bytes_ = 0;
         end_seen_ = false;
         in_string_ = escaped_ = in_bare_ = false;
+        start_token();
     }
 
     bool parse_at_end()
@@ -162,6 +163,21 @@ public:
     TextPosition string_start() const { return string_start_; }
     TextPosition bare_start() const { return bare_start_; }
 
+    // The parser's last token as messages quote input: its bytes, read
+    // back from the input where the parser's words (which write a control
+    // byte as <U+00XX>) are those of the bytes taken since the latest
+    // string or number began; else the words as they are.
+    std::string quoted_token(std::string_view words) const
+    {
+        const std::string_view kept(token_bytes_.data(), token_kept_);
+        std::string escaped;
+        for (const char c : kept)
+            escaped += escaped_like_the_parser(static_cast<unsigned char>(c));
+        if (token_size_ + 7 * token_controls_ == words.size() && words.starts_with(escaped))
+            return quote(kept, token_size_);
+        return quote(words);
+    }
+
 private:
     // The parser gives back only the byte after a number: the byte before
     // it is the number's last, one column to its left on the same line.
@@ -211,6 +227,7 @@ private:
                 escaped_ = true;
             else if (c == '"')
                 in_string_ = false;
+            keep_token_byte(c);
             return;
         }
         switch (byte_classes[c]) {
@@ -218,15 +235,47 @@ private:
             in_string_ = true;
             string_start_ = last_;
             in_bare_ = false;
+            start_token();
             break;
         case ByteClass::bare:
-            if (!in_bare_)
+            if (!in_bare_) {
                 bare_start_ = last_;
+                start_token();
+            }
             in_bare_ = true;
             break;
         default:
             in_bare_ = false;
         }
+        keep_token_byte(c);
+    }
+
+    // The bytes since the latest token began: the first token_bytes_kept
+    // of them, and how many there are and how many are control bytes.
+    static constexpr std::size_t token_bytes_kept = 256;
+
+    void start_token()
+    {
+        token_kept_ = 0;
+        token_size_ = 0;
+        token_controls_ = 0;
+    }
+
+    void keep_token_byte(unsigned char c)
+    {
+        if (token_kept_ < token_bytes_kept)
+            token_bytes_[token_kept_++] = static_cast<char>(c);
+        ++token_size_;
+        token_controls_ += c <= 0x1F ? 1 : 0;
+    }
+
+    // How the parser writes a byte of a token in its words.
+    static std::string escaped_like_the_parser(unsigned char c)
+    {
+        if (c > 0x1F)
+            return std::string(1, static_cast<char>(c));
+        static constexpr char digits[] = "0123456789ABCDEF";
+        return std::string("<U+00") + digits[c >> 4] + digits[c & 0x0F] + ">";
     }
 
     ByteSource &source_;
@@ -250,6 +299,10 @@ private:
     bool in_bare_ = false;
     TextPosition string_start_;
     TextPosition bare_start_;
+    std::array<char, token_bytes_kept> token_bytes_{};
+    std::size_t token_kept_ = 0;
+    std::size_t token_size_ = 0;
+    std::size_t token_controls_ = 0;
 };
 
 // The parser's view of the input: one byte at a time from the cursor. The
@@ -304,19 +357,16 @@ JsonInputError parser_complaint(const Cursor &cursor, std::size_t chars_read, co
     std::string words = e.what();
     const std::string_view token = std::string_view(last_token).substr(
         last_token.compare(0, stand_in_trace.size(), stand_in_trace) == 0 ? stand_in_trace.size() : 0);
-    if (e.id == 406) {
+    if (e.id == 406)
         // A number beyond the range of a double, which the parser has
         // just read: placed at its first digit.
-        const std::size_t bracket = words.find("] ");
-        words.erase(0, bracket == std::string::npos ? 0 : bracket + 2);
-        words = replaced(words, "parsing '" + last_token + "'", "parsing " + quote(token));
-        return JsonInputError(cursor.bare_start(), "malformed JSON: " + words);
-    }
+        return JsonInputError(cursor.bare_start(), "malformed JSON: the number " + shown_cut(token, "characters") +
+                                                        " is beyond the range of a double");
     const std::size_t column = words.find("column ");
     const std::size_t colon = words.find(": ", column == std::string::npos ? 0 : column);
     if (colon != std::string::npos)
         words.erase(0, colon + 2);
-    words = replaced(words, "last read: '" + last_token + "'", "last read: " + quote(token));
+    words = replaced(words, "last read: '" + last_token + "'", "last read: " + cursor.quoted_token(token));
     return JsonInputError(cursor.place_of(chars_read), "malformed JSON: " + words);
 }
 

@@ -11,7 +11,7 @@
 //  - object: the first value goes on past its first line, as a document
 //    laid out by hand does; it is the entry, and more values may follow it.
 //
-// Arrays and objects nest at most JsonText::max_depth levels counted from
+// Arrays and objects nest at most json_max_depth levels counted from
 // the top of the input, so an element of the top array has one less. An
 // object may not name a member twice; a NUL byte is refused where it
 // stands; an entry of more than max_entry_bytes of text is refused at its
@@ -24,7 +24,7 @@
 
 #include "byte_source.h"
 #include "json_entry.h"
-#include "json_text.h"
+#include "json_input_error.h"
 
 namespace exlog::codec {
 
@@ -32,7 +32,7 @@ class JsonStream {
 public:
     enum class Form { unknown, array, lines, object };
 
-    static constexpr std::size_t max_depth = JsonText::max_depth;
+    static constexpr std::size_t max_depth = json_max_depth;
     // Far more text than an entry of a log or of stored entries takes.
     static constexpr std::size_t max_entry_bytes = std::size_t{1} << 20;
 

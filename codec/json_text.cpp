@@ -151,13 +151,6 @@ struct Frame {
 
 } // namespace
 
-JsonInputError::JsonInputError(TextPosition where_, const std::string &message_)
-    : std::runtime_error(std::to_string(where_.line) + ":" + std::to_string(where_.column) + ": " +
-                         message_),
-      where(where_), message(message_)
-{
-}
-
 JsonText JsonText::parse(std::string_view text)
 {
     JsonText result;

@@ -1,5 +1,8 @@
-// Parses a JSON text and remembers where each value stands in it, so that a
-// complaint about a value can name its line and column.
+// Parses a whole JSON text and remembers where each value stands in it. The
+// programs read JSON through JsonStream (json_stream.h); this older reader,
+// whose time grows with the square of the text's objects, stays as the
+// reference that the tests and a fuzz target hold JsonStream's places and
+// faults to. Not linked into the programs.
 #pragma once
 
 #include <cstddef>
@@ -11,29 +14,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_input_error.h"
+
 namespace exlog::codec {
-
-// Line and column of a byte in a text, both counted from 1; the column
-// counts characters (codec::column_of), and a byte-order mark that starts
-// the text is not one.
-struct TextPosition {
-    std::size_t line = 1;
-    std::size_t column = 1;
-};
-
-// A complaint about a place in a JSON text: "3:14: dev_id: ...".
-class JsonInputError : public std::runtime_error {
-public:
-    JsonInputError(TextPosition where, const std::string &message);
-    TextPosition where;
-    std::string message; // without the position
-};
 
 class JsonText {
 public:
-    // Arrays and objects nest at most this deep: a log is an array of
-    // objects that hold arrays, an entry file one level more.
-    static constexpr std::size_t max_depth = 8;
+    static constexpr std::size_t max_depth = json_max_depth;
 
     // Throws JsonInputError for text that is not JSON (a NUL byte anywhere
     // among it), for an object that names one member twice, and for nesting

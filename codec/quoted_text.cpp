@@ -43,23 +43,29 @@ Shown first_characters(std::string_view text)
     return Shown{shown, at == text.size()};
 }
 
-std::string length_of(std::string_view text, const char *unit)
+std::string length_of(std::size_t size, const char *unit)
 {
-    return " (" + std::to_string(text.size()) + " " + unit + ")";
+    return " (" + std::to_string(size) + " " + unit + ")";
 }
 
 } // namespace
 
 std::string quote(std::string_view text)
 {
-    const Shown shown = first_characters(text);
-    return shown.whole ? "'" + shown.text + "'" : "'" + shown.text + "...'" + length_of(text, "bytes");
+    return quote(text, text.size());
+}
+
+std::string quote(std::string_view start, std::size_t size)
+{
+    const Shown shown = first_characters(start);
+    return shown.whole && start.size() == size ? "'" + shown.text + "'"
+                                               : "'" + shown.text + "...'" + length_of(size, "bytes");
 }
 
 std::string shown_cut(std::string_view text, const char *unit)
 {
     const Shown shown = first_characters(text);
-    return shown.whole ? shown.text : shown.text + "..." + length_of(text, unit);
+    return shown.whole ? shown.text : shown.text + "..." + length_of(text.size(), unit);
 }
 
 std::size_t column_of(std::string_view line_start_to_byte)

@@ -16,6 +16,9 @@ inline constexpr std::size_t quoted_characters = 40;
 // UTF-8 shows as \xHH. A text of more than quoted_characters characters is
 // cut after that many and its length follows: 'abc...' (1000000 bytes).
 std::string quote(std::string_view text);
+// The same, of a text of `size` bytes of which `start` is the first: at
+// least as many as the characters shown take.
+std::string quote(std::string_view start, std::size_t size);
 
 // The same, without the quotes, for a number that a message shows as it
 // was written: 12345678901234567890123456789012345678901... (100000 digits

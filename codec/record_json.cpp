@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "json_stream.h"
 #include "quoted_text.h"
 #include "utc_text.h"
 
@@ -199,7 +200,7 @@ void in_use_member(LogRecordFields &fields, const json &value)
 }
 
 template <class Fields> struct Member {
-    const char *name;
+    std::string_view name;
     void (*read)(Fields &, const json &);
 };
 
@@ -251,7 +252,7 @@ Fields read_record(const json &record, const Member<Fields> (&members)[N], Field
         if (member == nullptr) {
             std::string known;
             for (const Member<Fields> &m : members)
-                known += std::string(known.empty() ? "" : ", ") + m.name;
+                known += std::string(known.empty() ? "" : ", ") + std::string(m.name);
             throw RecordJsonError(Pointer{} / name, "unknown field " + quote(name) + " (the fields are " + known + ")");
         }
         try {
@@ -289,19 +290,19 @@ RecordJsonError RecordJsonError::inside(const nlohmann::json::json_pointer &pare
     return RecordJsonError(parent / pointer, what(), shown_number);
 }
 
-JsonInputError RecordJsonError::placed(const JsonText &doc, const nlohmann::json::json_pointer &base,
+JsonInputError RecordJsonError::placed(const JsonEntry &entry, const nlohmann::json::json_pointer &base,
                                        const std::string &context) const
 {
     const Pointer at = base / pointer;
     std::string message = what();
-    const std::string written = doc.number_text(at);
+    const std::string written = entry.number_text(at);
     const std::size_t found = shown_number.empty() || written.empty() ? std::string::npos : message.find(shown_number);
     if (found != std::string::npos)
         message.replace(found, shown_number.size(), cut_number(written));
     std::string where = context;
     if (const std::string name = member_name(pointer); !name.empty())
         where += (where.empty() ? "" : ", ") + name;
-    return JsonInputError(doc.position(at), where.empty() ? message : where + ": " + message);
+    return JsonInputError(entry.position(at), where.empty() ? message : where + ": " + message);
 }
 
 std::int64_t json_integer(const nlohmann::json &value, std::int64_t min, std::int64_t max)
@@ -348,24 +349,28 @@ ReportFields report_from_json(const nlohmann::json &record)
     return read_record(record, report_members, ReportFields{});
 }
 
-std::vector<LogRecordFields> log_slots_from_json_text(std::string_view text)
+void read_log_slots(ByteSource &source, const std::function<void(const LogRecordFields &)> &slot)
 {
-    const JsonText doc = JsonText::parse(text);
-    const json &slots = doc.value();
-    if (!slots.is_array())
-        throw RecordJsonError(Pointer{}, "expected an array of log slots, got " + kind_of(slots),
-                              slots.is_number_float() ? slots.dump() : std::string())
-            .placed(doc, Pointer{}, "");
-    std::vector<LogRecordFields> records;
-    records.reserve(slots.size());
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    JsonStream stream(source);
+    JsonEntry entry;
+    for (std::size_t index = 0; stream.next(entry); ++index) {
+        if (stream.form() != JsonStream::Form::array) {
+            const json &value = entry.value();
+            throw RecordJsonError(Pointer{}, "expected an array of log slots, got " + kind_of(value),
+                                  value.is_number_float() ? value.dump() : std::string())
+                .placed(entry, Pointer{}, "");
+        }
         try {
-            records.push_back(log_record_from_json(slots[i]));
+            slot(log_record_from_json(entry.value()));
         } catch (const RecordJsonError &e) {
-            throw e.placed(doc, Pointer{} / i, "slot " + std::to_string(i));
+            throw e.placed(entry, Pointer{}, "slot " + std::to_string(index));
         }
     }
-    return records;
+}
+
+std::string kind_of_value(const nlohmann::json &value)
+{
+    return kind_of(value);
 }
 
 } // namespace exlog::codec

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -23,7 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "json_text.h"
+#include "byte_source.h"
+#include "json_entry.h"
 #include "record_encoder.h"
 
 namespace exlog::codec {
@@ -41,10 +43,11 @@ public:
 
     // The same error about a value inside `parent`.
     RecordJsonError inside(const nlohmann::json::json_pointer &parent) const;
-    // The error placed in doc, where base / pointer names the value:
-    // "LINE:COLUMN: CONTEXT, record.dev_id: MESSAGE", with its number as
-    // the text writes it (JsonText::number_text), cut as messages cut one.
-    JsonInputError placed(const JsonText &doc, const nlohmann::json::json_pointer &base,
+    // The error placed in an entry of a JSON input, where base / pointer
+    // names the value: "LINE:COLUMN: CONTEXT, record.dev_id: MESSAGE", with
+    // its number as the text writes it (JsonEntry::number_text), cut as
+    // messages cut one.
+    JsonInputError placed(const JsonEntry &entry, const nlohmann::json::json_pointer &base,
                           const std::string &context) const;
 };
 
@@ -61,9 +64,15 @@ LogRecordFields log_record_from_json(const nlohmann::json &record);
 ReportFields report_from_json(const nlohmann::json &record);
 
 // A log of the exception logger service: a JSON array of log record
-// objects, one per slot, in slot order. Throws JsonInputError naming the
-// line and column of the offending value and, for a record, its slot.
-std::vector<LogRecordFields> log_slots_from_json_text(std::string_view text);
+// objects, one per slot, in slot order, read through JsonStream as it
+// arrives; `slot` takes each record in turn. Throws JsonInputError naming
+// the line and column of the offending value and, for a record, its slot
+// (counted from 0), and std::system_error where the source cannot be read.
+void read_log_slots(ByteSource &source, const std::function<void(const LogRecordFields &)> &slot);
+
+// How a message names what a value is: "an object", "the number 7", "the
+// fraction 1.5", "the text 'x'".
+std::string kind_of_value(const nlohmann::json &value);
 
 // How a message names the value at a pointer: "/record/port_bit_map/2" as
 // record.port_bit_map[2]; a long name is cut (codec::shown_cut).

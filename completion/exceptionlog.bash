@@ -6,7 +6,7 @@
 # compgen and none of bash-completion's helpers, so that it completes alike
 # with and without bash-completion loaded.
 #
-# Option values: --type log or report, --input auto, binary, hex or json,
+# Option values: --type log, report or slots, --input auto, binary, hex or json,
 # --fail the shell's failures, --tz the zone names under TZDIR (the C
 # library's zone directory, /usr/share/zoneinfo by default); files for the
 # options that name one (--plugin, --log, --raw-log, --catalogue) and for
@@ -98,11 +98,11 @@ _exceptionlog_view()
     local cur opt prefix assigned i
     _exceptionlog_words
     case $opt in
-    -t | --type) _exceptionlog_values "log report" ;;
+    -t | --type) _exceptionlog_values "log report slots" ;;
     -f | --input) _exceptionlog_values "auto binary hex json" ;;
     --tz) _exceptionlog_zones ;;
     --plugin | --catalogue) _exceptionlog_files ;;
-    -s | --stamp | --usec) COMPREPLY=() ;;
+    -s | --stamp | --usec | --tail | --since | --until | --dev-id) COMPREPLY=() ;;
     *)
         COMPREPLY=()
         ((assigned)) && return 0
@@ -114,7 +114,8 @@ _exceptionlog_view()
             fi
         done
         if [[ $cur == -* ]]; then
-            _exceptionlog_values "-t --type -s --stamp --usec -f --input --tz --utc --catalogue --json --plugin -h --help --version"
+            _exceptionlog_values "-t --type -s --stamp --usec -f --input --all-slots --tz --utc --catalogue --json --csv
+                --no-header --summary --tail --since --until --dev-id --plugin -h --help --version"
         else
             _exceptionlog_files
         fi

@@ -12,8 +12,8 @@ namespace exlog::view {
 namespace {
 
 constexpr DataKind kinds[] = {
-    {EXCEPTIONLOG_DATA_TYPE_LOG_RECORD, "log", "log record", log_record::read_size},
-    {EXCEPTIONLOG_DATA_TYPE_REPORT, "report", "report", report::size},
+    {EXCEPTIONLOG_DATA_TYPE_LOG_RECORD, "log", "log record", log_record::read_size, log_record::size},
+    {EXCEPTIONLOG_DATA_TYPE_REPORT, "report", "report", report::size, report::size},
 };
 
 } // namespace
@@ -24,6 +24,12 @@ const DataKind *kind_of(std::int32_t data_type)
         if (kind.data_type == data_type)
             return &kind;
     return nullptr;
+}
+
+std::size_t held_bytes(std::int32_t data_type)
+{
+    const DataKind *kind = kind_of(data_type);
+    return kind != nullptr ? kind->record_size : max_unknown_entry_bytes;
 }
 
 std::int32_t data_type_from_json(const nlohmann::json &value)

@@ -1,6 +1,8 @@
 #include "entry_json.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "catalogue.h"
 #include "data_types.h"
@@ -101,7 +103,29 @@ ordered_json report_json(const unsigned char *bytes)
     return r;
 }
 
+// The members that the writers above derive from the fields.
+constexpr std::string_view log_record_derived[] = {
+    "syserr_text", "dev_name", "errtype_text", "error_type_index", "error_type_text", "dev_err_name",
+    "phy_port_layer_name", "ports_affected", "time_utc",
+};
+constexpr std::string_view report_derived[] = {
+    "dev_name", "exception_type_text", "error_type_text", "syserr_text", "phy_port_layer_name", "time_utc",
+};
+
 } // namespace
+
+ordered_json record_json(std::int32_t data_type, const unsigned char *bytes)
+{
+    return data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD ? log_record_json(bytes) : report_json(bytes);
+}
+
+bool is_derived_member(std::int32_t data_type, std::string_view name)
+{
+    if (data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD)
+        return std::find(std::begin(log_record_derived), std::end(log_record_derived), name) !=
+               std::end(log_record_derived);
+    return std::find(std::begin(report_derived), std::end(report_derived), name) != std::end(report_derived);
+}
 
 ordered_json entry_json(const Entry &entry, const std::string &skipped)
 {
@@ -111,6 +135,11 @@ ordered_json entry_json(const Entry &entry, const std::string &skipped)
     if (!entry.unreadable.empty()) {
         j["skipped"] = entry.unreadable;
         return j;
+    }
+    if (entry.slot) {
+        j["slot"] = *entry.slot;
+        if (entry.log_number)
+            j["log"] = *entry.log_number;
     }
     j["data_type"] = entry.data_type;
     j["stamp"] = {{"sec", entry.stamp.sec}, {"usec", entry.stamp.usec}, {"utc", codec::utc_text(entry.stamp.sec)}};
@@ -122,8 +151,7 @@ ordered_json entry_json(const Entry &entry, const std::string &skipped)
     } else {
         if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
             j["catalogue"] = catalogue->name; // which gave the record's texts
-        j["record"] = entry.data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD ? log_record_json(entry.bytes.data())
-                                                                          : report_json(entry.bytes.data());
+        j["record"] = record_json(entry.data_type, entry.bytes.data());
     }
     return j;
 }

@@ -1,106 +1,33 @@
 // exceptionlog-view: stored exception-log entries printed by the plug-in, as
 // the device's viewer of stored entries has them printed, or decoded as JSON.
+// Each input is read as it comes and each entry printed as it is read.
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "catalogue_option.h"
-#include "data_types.h"
-#include "entry_input.h"
-#include "entry_json.h"
-#include "hex_text.h"
-#include "out_of_memory.h"
+#include "checked_output.h"
+#include "json_output.h"
+#include "listing.h"
+#include "pipeline.h"
 #include "plugin_loader.h"
 #include "program_version.h"
+#include "report.h"
 #include "standard_output.h"
-#include "stored_entry_plugin.h"
 #include "time_zone.h"
 #include "view_options.h"
 
 namespace {
 
 using namespace exlog;
-using view::Entry;
 
 constexpr char program[] = "exceptionlog-view";
-constexpr int all_shown = 0;
-constexpr int some_not_shown = 1;
-constexpr int usage_status = 2;
 
-// Diagnostics go to standard error in their place in the listing.
-void note(const Entry &entry, const std::string &what)
+// Diagnostics go to standard error in their place in the output.
+void write_message(const std::string &line)
 {
     host::flush_standard_output();
-    if (entry.unreadable.empty())
-        std::fprintf(stderr, "%s: %s: %s\n", program, entry.place.c_str(), what.c_str());
-    else // named where its file has it
-        std::fprintf(stderr, "%s: %s:%s; %s\n", program, entry.source.c_str(), entry.unreadable.c_str(),
-                     what.c_str());
-}
-
-// Why an entry is too short for the plug-in to read, or nothing.
-std::string too_short(const Entry &entry)
-{
-    const view::DataKind *kind = view::kind_of(entry.data_type);
-    if (kind == nullptr || entry.bytes.size() >= kind->min_size)
-        return {};
-    return std::to_string(entry.bytes.size()) + " bytes, fewer than the " + std::to_string(kind->min_size) +
-           " that a " + kind->title + " (data type " + std::to_string(entry.data_type) + ") needs";
-}
-
-int print_listing(const std::vector<Entry> &entries, const std::string &zone, const std::string &catalogue,
-                  view::DisplayFunc display)
-{
-    static const unsigned char no_bytes = 0; // the entry of an empty file still has an address
-    int status = all_shown;
-    std::printf("Time zone: %s; catalogue: %s\n", zone.c_str(), catalogue.c_str());
-    for (const Entry &entry : entries) {
-        if (!entry.unreadable.empty()) {
-            note(entry, "not shown");
-            status = some_not_shown;
-            continue;
-        }
-        if (const std::string reason = too_short(entry); !reason.empty()) {
-            note(entry, reason + "; not shown");
-            status = some_not_shown;
-            continue;
-        }
-        const unsigned char *data = entry.bytes.empty() ? &no_bytes : entry.bytes.data();
-        const std::int32_t result = display(entry.data_type, &entry.stamp, data);
-        host::flush_standard_output();
-        if (view::kind_of(entry.data_type) == nullptr) {
-            std::fputs(entry.bytes.empty() ? "(no bytes)\n"
-                                           : codec::format_hex_dump(entry.bytes.data(), entry.bytes.size()).c_str(),
-                       stdout);
-            status = some_not_shown;
-        } else if (result != 0) {
-            note(entry, "exceptionlog_display_func returned " + std::to_string(result));
-            status = some_not_shown;
-        }
-    }
-    return status;
-}
-
-int print_json(const std::vector<Entry> &entries)
-{
-    int status = all_shown;
-    for (const Entry &entry : entries) {
-        const std::string reason = too_short(entry);
-        if (!entry.unreadable.empty())
-            note(entry, "not decoded");
-        else if (!reason.empty())
-            note(entry, reason + "; not decoded");
-        if (!entry.unreadable.empty() || !reason.empty() || view::kind_of(entry.data_type) == nullptr)
-            status = some_not_shown;
-        // Descriptions are bytes; any that are not UTF-8 show as U+FFFD.
-        const std::string line =
-            view::entry_json(entry, reason).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        std::printf("%s\n", line.c_str());
-        host::flush_standard_output();
-    }
-    return status;
+    std::fprintf(stderr, "%s: %s\n", program, line.c_str());
 }
 
 int view_entries(int argc, char **argv)
@@ -109,36 +36,45 @@ int view_entries(int argc, char **argv)
         const view::ViewOptions options = view::parse_options(argc, argv);
         if (options.help) {
             std::fputs(view::help_text(), stdout);
-            return all_shown;
+            return view::all_shown;
         }
         if (options.version) {
             std::fputs(host::version_text(program).c_str(), stdout);
-            return all_shown;
+            return view::all_shown;
         }
         const std::string zone = view::use_time_zone(options.time_zone);
         const std::string catalogue = host::use_catalogue_option(options.catalogue).name;
-        std::vector<Entry> entries;
-        for (const std::string &file : options.files)
-            host::read_naming_file<view::InputError>(file == "-" ? "standard input" : file, [&] {
-                for (Entry &entry : view::read_entries(file, options))
-                    entries.push_back(std::move(entry));
-            });
-        if (options.json)
-            return print_json(entries);
-        const std::string plugin = options.plugin.empty() ? shell::default_plugin_path(argv[0]) : options.plugin;
-        return print_listing(entries, zone, catalogue, view::load_display_func(plugin));
+        view::Report report(write_message);
+        std::unique_ptr<view::EntrySink> sink;
+        if (options.summary) {
+            sink = std::make_unique<view::SummaryOutput>(report, options.json);
+        } else if (options.csv) {
+            sink = std::make_unique<view::CsvOutput>(report, options.csv_header);
+        } else if (options.json) {
+            sink = std::make_unique<view::JsonOutput>(report);
+        } else {
+            const std::string plugin =
+                options.plugin.empty() ? shell::default_plugin_path(argv[0]) : options.plugin;
+            sink = std::make_unique<view::Listing>(report, zone + "; catalogue: " + catalogue, plugin, options.slots);
+        }
+        view::view_inputs(options, *sink, report);
+        return report.status();
     } catch (const view::UsageError &e) {
+        host::flush_standard_output();
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, e.what(), program);
     } catch (const host::CatalogueOptionError &e) {
+        host::flush_standard_output();
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, e.what(), program);
-    } catch (const view::InputError &e) {
-        std::fprintf(stderr, "%s: %s\n", program, e.what());
+    } catch (const view::WriteError &) {
+        return view::not_read; // close_standard_output says what was lost
     } catch (const shell::LoadError &e) {
+        host::flush_standard_output();
         std::fprintf(stderr, "%s: cannot load the plug-in: %s\n", program, e.what());
     } catch (const std::exception &e) {
+        host::flush_standard_output();
         std::fprintf(stderr, "%s: %s\n", program, e.what());
     }
-    return usage_status;
+    return view::not_read;
 }
 
 } // namespace

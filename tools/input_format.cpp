@@ -22,11 +22,25 @@ bool is_text(std::string_view content)
     return controls * control_byte_share <= content.size() && codec::is_utf8(content);
 }
 
+// A chunk without the start of a character that its end cuts off: the
+// bytes after the last lead byte, when fewer than it announces.
+std::string_view without_cut_character(std::string_view chunk)
+{
+    for (std::size_t back = 1; back <= 3 && back <= chunk.size(); ++back) {
+        const auto c = static_cast<unsigned char>(chunk[chunk.size() - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? chunk.substr(0, chunk.size() - back) : chunk;
+    }
+    return chunk;
+}
+
 } // namespace
 
-InputFormat format_of(std::string_view content)
+InputFormat format_of(std::string_view content, bool whole)
 {
-    const std::string_view text = codec::without_byte_order_mark(content);
+    const std::string_view text = codec::without_byte_order_mark(whole ? content : without_cut_character(content));
     if (!is_text(text))
         return InputFormat::binary;
     const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");

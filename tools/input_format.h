@@ -1,5 +1,6 @@
-// How the viewer tells the form of an input file from its content, where
-// --input does not name it.
+// How the viewer tells the form of an input from its content, where
+// --input does not name it: from its first chunk, read ahead before
+// anything of it is shown.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,9 @@ inline constexpr std::size_t control_byte_share = 16;
 // names any byte that does not belong in it); anything else is binary. A
 // record holds zeros and small codes, so it is binary even where its first
 // byte is { or [.
-InputFormat format_of(std::string_view content);
+//
+// `content` is the whole input, or with `whole` false its first chunk: a
+// UTF-8 character that the chunk's end cuts short is taken for whole.
+InputFormat format_of(std::string_view content, bool whole = true);
 
 } // namespace exlog::view

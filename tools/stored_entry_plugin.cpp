@@ -9,4 +9,9 @@ DisplayFunc load_display_func(const std::string &path)
     return reinterpret_cast<DisplayFunc>(shell::load_entry_point(path, "exceptionlog_display_func"));
 }
 
+LogRecordFunc load_log_record_func(const std::string &path)
+{
+    return reinterpret_cast<LogRecordFunc>(shell::load_entry_point(path, "display_one_exception_log"));
+}
+
 } // namespace exlog::view

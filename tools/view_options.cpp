@@ -1,5 +1,6 @@
 #include "view_options.h"
 
+#include <limits>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include "data_types.h"
 #include "option_reader.h"
 #include "record_json.h"
+#include "utc_text.h"
 
 namespace exlog::view {
 
@@ -43,6 +45,15 @@ template <class Read> auto value_as(std::string_view option, std::string_view te
     }
 }
 
+// The forms of a time on the command line, as the JSON files take them.
+constexpr char time_forms[] = "seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ";
+
+// --tail: as many entries as a listing may hold.
+std::size_t entry_count(const nlohmann::json &value)
+{
+    return static_cast<std::size_t>(codec::json_integer(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
 } // namespace
 
 ViewOptions parse_options(int argc, const char *const argv[])
@@ -66,11 +77,14 @@ ViewOptions parse_options(int argc, const char *const argv[])
                 options.version = true;
             } else if (arg == "--type" || arg == "-t") {
                 option.once("data type", "-t, --type");
-                options.data_type = value_as(arg, option.value(), data_type_from_json, "log, report or a number");
+                const std::string_view type = option.value();
+                if (type == "slots")
+                    options.slots = true;
+                else
+                    options.data_type = value_as(arg, type, data_type_from_json, "log, report, slots or a number");
             } else if (arg == "--stamp" || arg == "-s") {
                 option.once("stamp", "-s, --stamp");
-                options.stamp_sec = value_as(arg, option.value(), codec::json_seconds,
-                                             "seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
+                options.stamp_sec = value_as(arg, option.value(), codec::json_seconds, time_forms);
             } else if (arg == "--usec") {
                 option.once("stamp's microsecond count", "--usec");
                 options.stamp_usec = value_as(arg, option.value(), codec::json_integer<std::int32_t>, "a number");
@@ -91,9 +105,33 @@ ViewOptions parse_options(int argc, const char *const argv[])
                 options.catalogue = std::string(option.value());
                 if (options.catalogue->empty())
                     throw UsageError("--catalogue needs a file");
+            } else if (arg == "--all-slots") {
+                option.no_value();
+                options.all_slots = true;
             } else if (arg == "--json") {
                 option.no_value();
                 options.json = true;
+            } else if (arg == "--csv") {
+                option.no_value();
+                options.csv = true;
+            } else if (arg == "--no-header") {
+                option.no_value();
+                options.csv_header = false;
+            } else if (arg == "--summary") {
+                option.no_value();
+                options.summary = true;
+            } else if (arg == "--tail") {
+                option.once("number of last entries", "--tail");
+                options.tail = value_as(arg, option.value(), entry_count, "a number of entries, 0 or more");
+            } else if (arg == "--since") {
+                option.once("earliest stamp", "--since");
+                options.since = value_as(arg, option.value(), codec::json_seconds, time_forms);
+            } else if (arg == "--until") {
+                option.once("latest stamp", "--until");
+                options.until = value_as(arg, option.value(), codec::json_seconds, time_forms);
+            } else if (arg == "--dev-id") {
+                options.dev_ids.push_back(
+                    value_as(arg, option.value(), codec::json_integer<std::uint16_t>, "a device id, 0 to 65535"));
             } else if (arg == "--plugin") {
                 option.once("plug-in", "--plugin");
                 options.plugin = option.value();
@@ -106,6 +144,17 @@ ViewOptions parse_options(int argc, const char *const argv[])
     }
     if (options.stamp_usec && !options.stamp_sec)
         throw UsageError("--usec goes with --stamp");
+    if (options.slots && options.stamp_sec)
+        throw UsageError("--stamp gives a record its stamp; a slot of a log (--type slots) has its record's own time");
+    if (options.csv && options.json)
+        throw UsageError("--csv and --json exclude each other");
+    if (options.csv && options.summary)
+        throw UsageError("--csv and --summary exclude each other");
+    if (!options.csv_header && !options.csv)
+        throw UsageError("--no-header goes with --csv");
+    if (options.since && options.until && *options.since > *options.until)
+        throw UsageError("--since " + codec::utc_text(*options.since) + " is later than --until " +
+                         codec::utc_text(*options.until));
     if (options.files.empty())
         options.files.emplace_back("-");
     return options;
@@ -116,16 +165,22 @@ const char *help_text()
     return R"(Usage: exceptionlog-view [OPTION]... [FILE]...
 Prints stored exception-log entries as the device prints them: loads the
 exception-log plug-in and hands it each entry through exceptionlog_display_func,
-as the device's viewer of stored entries does. With no FILE, or with -, reads
-standard input.
+as the device's viewer of stored entries does; or a whole log of the logger's
+slots as the show command prints it. With no FILE, or with -, reads standard
+input. Each input is read as it comes and each entry printed as it is read,
+in time that grows with the input and memory that does not.
 
 A FILE holds one of:
   a raw binary record   the entry's bytes as the device stored them
   hex text              pasted from a console: hex digits in groups separated
                         by spaces, colons or line breaks ("0a 1b", "0a:1b",
                         "0a1b"), or the lines of xxd or of hexdump -C with
-                        their offset and text columns
-  JSON                  an array of entries (or one entry), each an object:
+                        their offset and text columns. Several dumps pasted
+                        one after another are several entries: in xxd and
+                        hexdump -C text a new one starts where the offset
+                        goes back to 0; in plain hex, after an empty line
+  JSON                  an array of entries, one entry, or JSON Lines (an
+                        entry a line, as --json writes them), each an object:
                           {"data_type": "log",
                            "stamp": {"sec": "2025-06-30T23:59:59Z", "usec": 5},
                            "record": {"dev_id": 32, "description": "...", ...}}
@@ -136,22 +191,39 @@ A FILE holds one of:
                         record     the fields by name, as the shell stand-in's
                                    logs give them (log and report), or a text
                                    of hex in any of the forms above
-The format is told from the content unless --input names it. A file is text
-when it is UTF-8 with no NUL byte, and at most one byte in 16 is a control
-byte other than a blank or line break; a byte-order mark before it is
-skipped. Text that starts with { or [ is JSON; other text is hex text, whose
-messages name a stray byte in it (a terminal's escape code) by its line and
-column. Anything else is binary: a record holds zeros, so it is binary
-whatever its first byte.
+                        and the members that --json writes, so that its
+                        output reads back: source, entry, slot, log, bytes
+                        (hex, in place of record), skipped, stamp.utc and
+                        the record's texts, ports shown and UTC times; each
+                        of those derived from the fields must be what the
+                        fields give, or the entry is not read
+  a whole log           with --type slots, binary or hex: the logger's slots
+                        of 330 bytes each, as the show command's answer
+                        carries them and exceptionlog-shell --raw-log reads
+                        them; each dump of hex text is a log of its own
+The format is told from the first 64 KiB of an input, before anything of it
+is shown, unless --input names it. They are text when they are UTF-8 (a
+character that they cut short at their end counts) with no NUL byte, and at
+most one byte in 16 is a control byte other than a blank or line break; a
+byte-order mark before them is skipped. Text that starts with { or [ is JSON;
+other text is hex text, whose messages name a stray byte in it (a terminal's
+escape code) by its line and column. Anything else is binary: a record holds
+zeros, so it is binary whatever its first byte.
 
 Options:
   -t, --type TYPE     the data type of a binary or hex record: log (1027),
-                      report (1028) or any number; needed for those inputs
+                      report (1028) or any number; or slots, for a whole log
+                      of 330-byte slots; needed for those inputs
   -s, --stamp TIME    the entry's time stamp: seconds since 1970 or UTC text
                       YYYY-MM-DDTHH:MM:SSZ; default: the record's own time
-                      (time_sec and time_usec), or 0 for an unknown data type
+                      (time_sec and time_usec), or 0 for an unknown data type;
+                      not for slots, which always have their record's
       --usec N        the microseconds of --stamp; default 0
   -f, --input FORMAT  auto (the default), binary, hex or json
+      --all-slots     show the slots of a log that are not in use too (free,
+                      or with an in_use of neither 0 nor 1): in the listing
+                      each under a banner that gives its slot and in_use,
+                      with --json as objects of their own
       --tz ZONE       show times in ZONE, a TZ value: a zone name such as
                       Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
                       an unknown zone, a path to anything but a zone file,
@@ -175,26 +247,86 @@ Options:
                       maps as arrays of port numbers, times as seconds and as
                       ISO-8601 UTC text, the line-card and catalogue texts,
                       and the name of the catalogue that gave them
-                      ("catalogue"); description bytes that are not UTF-8
-                      show as U+FFFD; the plug-in is not loaded
+                      ("catalogue"); a slot of a log has "slot"
+                      (its index from 0) and, in use, "log" (its Log# number),
+                      and its record's own time for its stamp; description
+                      bytes that are not UTF-8 show as U+FFFD; the plug-in is
+                      not loaded
+      --csv           instead of the plug-in's text, CSV (RFC 4180): a row per
+                      entry with the fields of --json, in the columns below,
+                      after a header row; not with --json or --summary.
+                      The plug-in is not loaded
+      --no-header     no header row (with --csv)
+      --summary       instead of the entries, counts of them by data type,
+                      device, device error code, errtype and port, each with
+                      its first and last time (UTC); one JSON object with
+                      --json. The plug-in is not loaded
+      --tail N        only the last N entries of the whole listing, across
+                      its files, of those that the options below choose
+      --since TIME    only entries stamped at TIME or later (the forms of
+                      --stamp)
+      --until TIME    only entries stamped at TIME or earlier
+      --dev-id N      only entries of the device N (0 to 65535), a log
+                      record's or report's dev_id; given more than once, of
+                      any of those devices. Entries without fields (a data
+                      type that the plug-in does not show) have no device
       --plugin PATH   the plug-in to load; default: libexceptionlog.so beside
                       this program (or in the library directory of an install)
   -h, --help          show this text
       --version       show the version and the build
 
-The listing starts with the time zone that its times are in and the name of
-the catalogue in use ("sample" for the sample). An entry whose data type the
-plug-in does not show gets the plug-in's message and then a hex dump of its
-bytes (which reads back as hex text). An entry shorter than its layout (170
-bytes for a log record, 232 for a report) is not handed to the plug-in: a
-message on standard error names it, and the listing goes on; so does an entry
-of a JSON file that cannot be read, named with its line and column. Entries
-are counted from 1 in each file. An option that takes a value may be given
-once.
+A listing of stored entries starts with the time zone that its times are in
+and the name of the catalogue in use ("sample" for the sample).
+A whole log is printed exactly as the show command prints it: each slot in
+use under "*** Log# N ***", counted from 0, through the plug-in's
+display_one_exception_log, and nothing else on standard output; its free
+slots are counted on standard error, and each slot whose in_use is neither
+0 nor 1 is named there, as the shell stand-in names it. Bytes after a log's
+last whole slot are told with their count and never shown as a slot.
 
-Exit status: 0 when every entry was shown; 1 when an entry was skipped, was of
-a data type the plug-in does not show, or the plug-in returned an error; 2 for
-a usage error, a file that cannot be read or is not valid input, a catalogue
+An entry whose data type the plug-in does not show gets the plug-in's message
+and then a hex dump of its bytes (which reads back as hex text). An entry
+shorter than its layout (170 bytes for a log record, 232 for a report) is not
+handed to the plug-in: a message on standard error names it, and the listing
+goes on. An entry longer than its record (330 bytes for a log record, 232 for
+a report) is shown, and standard error tells how many bytes after the record
+were left unread, and, where the entry is a whole number of 330-byte slots,
+that it looks like a whole log, which --type slots reads. Entries are counted
+from 1 in each file; a file of several names each "FILE, entry N".
+
+Bad input: each entry of JSON that cannot be read is named with its line and
+column and skipped, and so is each line of JSON Lines that is not JSON, and
+each dump of hex text with a line that cannot be read; the rest is shown. A
+fault that leaves nothing after it to read (malformed JSON in an array or an
+object) ends that input where it stands. An input that cannot be opened or
+read does not stop the others. An option that takes a value may be given
+once, but for --dev-id.
+
+--tail, --since, --until and --dev-id never leave out an entry that is
+skipped (not read, or too short for its layout): it is reported where it is
+met as without them, and so before the last entries that --tail shows.
+--summary counts the entries that they choose.
+
+The columns of --csv, the same for every entry: source, entry, data_type,
+stamp_sec, stamp_usec, stamp_utc, catalogue; a log record's syserr_code,
+syserr_text, dev_id, dev_name, errtype, errtype_text, dev_err_code,
+error_type_index, error_type_text, dev_err_name, phy_port_layer,
+phy_port_layer_name, port_bit_map, ports_affected, dsap, uuid, description,
+jiffies, in_use, time_sec, time_utc, time_usec, dev_inst; those of a report that a log record
+lacks: exception_type, exception_type_text, error_type, inband_port_bit_map
+(a report's error_type_text goes in the log record's column); then bytes and
+skipped, for an entry that is not decoded. Each is the member of --json of
+that name, or an empty cell where the entry has none or it is null; a port
+list is its numbers separated by blanks ("8 9 10 17"). A field with a comma,
+a double quote or a line break is quoted, its quotes doubled; rows end with
+CR LF.
+
+Exit status: 0 when every entry was shown; 1 when an entry or bytes of an
+input were not shown (an entry skipped or too short, bytes left unread or
+after a log's last slot, a slot neither free nor in use), when an entry was of
+a data type the plug-in does not show, or the plug-in returned an error; 2
+for a usage error, an input of which nothing could be read (it cannot be
+opened, it is not entries, or its faults left no entry to show), a catalogue
 that cannot be read or is not a catalogue (the message names the file and the
 place in it, and nothing is shown), a plug-in that cannot be loaded, or
 standard output that cannot be written.

@@ -1,6 +1,7 @@
 // The viewer's command line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -21,11 +22,26 @@ struct ViewOptions {
     InputFormat format = InputFormat::automatic;
     // For binary and hex input; a JSON entry names its own.
     std::optional<std::int32_t> data_type;
+    bool slots = false;     // --type slots: the input is a whole log
+    bool all_slots = false; // slots not in use are shown too
     std::optional<std::int32_t> stamp_sec;
     std::optional<std::int32_t> stamp_usec;
     std::optional<std::string> time_zone; // a TZ value
     std::optional<std::string> catalogue; // none: EXCEPTIONLOG_CATALOGUE, or the sample
     bool json = false;
+    // Output in CSV (csv_output.h); with csv_header its first row names the
+    // columns (--no-header clears it).
+    bool csv = false;
+    bool csv_header = true;
+    // Counts of the selected entries instead of the entries (summary.h).
+    bool summary = false;
+    // Which entries are shown (selection.h): the last `tail` of the whole
+    // listing; stamps from `since` to `until`, both included; entries of
+    // any of `dev_ids` (none: every device).
+    std::optional<std::size_t> tail;
+    std::optional<std::int32_t> since;
+    std::optional<std::int32_t> until;
+    std::vector<std::uint16_t> dev_ids;
     std::string plugin; // empty: the one beside the program
     bool help = false;
     bool version = false;

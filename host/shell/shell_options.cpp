@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "json_text.h"
+#include "json_input_error.h"
 #include "log_files.h"
 #include "option_reader.h"
 #include "quoted_text.h"
@@ -167,9 +167,11 @@ JSON log: [ {"dev_id": 16, "description": "...", ...}, {"in_use": false} ]
                   from 0, as in every message about a slot)
 An integer may also be a string, in decimal or 0x hexadecimal ("0x1b60"),
 or a whole number in another JSON form (1e3). Members left out are 0.
-A log file, JSON or raw, holds at most )" +
-           std::to_string(max_log_file_bytes) + " bytes, and its arrays and\nobjects nest at most " +
-           std::to_string(codec::JsonText::max_depth) + R"( deep.
+A log file, JSON or raw, is read as it comes, in time and memory that grow
+with its slots alone; a log holds at most )" +
+           std::to_string(max_log_slots) + " slots (" + std::to_string(max_log_bytes) +
+           " bytes), as many as\nthe logger's answer can carry, and the arrays and objects of a JSON log nest at\nmost " +
+           std::to_string(codec::json_max_depth) + R"( deep.
 
 Exit status: the plug-in's result (0: the log was shown; 1: the exchange
 failed), and 1 for any other result, which standard error then names; 2: a

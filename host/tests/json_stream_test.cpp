@@ -56,7 +56,7 @@ const std::string eight_levels = R"({"a": [[{"b": [[[[1]]]]}]]})";
 const char *const nesting = "nesting deeper than 8 levels of arrays and objects";
 const std::string end_of_input =
     "malformed JSON: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal";
-const std::string nul = "malformed JSON: unexpected NUL byte '\\x00'";
+const std::string nul = "malformed JSON: a NUL byte, which JSON text cannot hold";
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, JsonStreamReading,
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         // is a byte of the string, but still ends the line.
         Reading{"a first string cut short by its line end", "{\"a\": \"xy\n{\"b\": 2}",
                 {"fault: 1:10: malformed JSON: syntax error while parsing value - invalid string: control character "
-                 "U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"xy<U+000A>'",
+                 "U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"xy\\x0A'",
                  R"(entry 2: {"b":2} | @2:1 /b@2:2)", "form: lines"}},
         Reading{"a line that goes on after its value", "{\"a\": 1} x {\"b\": 2}\n{\"c\": 3}",
                 {R"(entry 1: {"a":1} | @1:1 /a@1:2)",
@@ -174,10 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
         Reading{"blanks and a byte-order mark alone", "\xEF\xBB\xBF  \n ",
                 {"fault: 2:2: " + end_of_input + " (stops)", "form: unknown"}},
         Reading{"a number beyond a double", "[\n  { \"dev_id\": 16,\n    \"jiffies\": 1e400 }\n]",
-                {"fault: 3:16: malformed JSON: number overflow parsing '1e400' (stops)", "form: array"}},
+                {"fault: 3:16: malformed JSON: the number 1e400 is beyond the range of a double (stops)", "form: array"}},
         Reading{"a string with a line feed", "[\n  {\"description\": \"unterminated\n  }\n]",
                 {"fault: 2:32: malformed JSON: syntax error while parsing value - invalid string: control character "
-                 "U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"unterminated<U+000A>' (stops)",
+                 "U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"unterminated\\x0A' (stops)",
                  "form: array"}},
         Reading{"a long bad token, quoted short", "[\"" + std::string(100, 'x') + "\\q\"]",
                 {"fault: 1:104: malformed JSON: syntax error while parsing value - invalid string: forbidden "

@@ -1,5 +1,5 @@
 // The shell stand-in's log files: a raw file's size in whole slots, said
-// in words that fit its numbers, and a bound on what is read at all.
+// in words that fit its numbers, and the bound of the logger's answer.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,22 +47,24 @@ INSTANTIATE_TEST_SUITE_P(
                     RawSize{1, "1 byte is not a whole number of 330-byte slots (0 slots and 1 byte more)"},
                     RawSize{331, "331 bytes are not a whole number of 330-byte slots (1 slot and 1 byte more)"},
                     RawSize{662, "662 bytes are not a whole number of 330-byte slots (2 slots and 2 bytes more)"},
-                    RawSize{max_log_file_bytes / 330 * 330, nullptr},
-                    RawSize{max_log_file_bytes,
-                            "16777216 bytes are not a whole number of 330-byte slots (50840 slots and 16 bytes more)"},
-                    RawSize{max_log_file_bytes + 1, "16777217 bytes is more than a log can be (at most 16777216)"}));
+                    // Beyond the 16 MiB that bounded a log before it was read as it comes.
+                    RawSize{(std::uintmax_t{16} << 20) / 330 * 330 + 330, nullptr},
+                    RawSize{std::uintmax_t{16} << 20, "16777216 bytes are not a whole number of 330-byte slots "
+                                                      "(50840 slots and 16 bytes more)"},
+                    // The most slots that the logger's answer carries, and past them: refused unread.
+                    RawSize{max_log_bytes + 1, "4294967161 bytes is more than a log can be (at most 4294967160)"},
+                    RawSize{max_log_bytes + 330, "4294967490 bytes is more than a log can be (at most 4294967160)"}));
 
-TEST(JsonLogFile, IsHeldToTheSameBound)
+// A JSON log is bound by its slots, not by its text: text larger than the
+// 16 MiB that bounded a log before is read.
+TEST(JsonLogFile, IsBoundByItsSlotsNotItsText)
 {
     const std::string path = testing::TempDir() + "large_log.json";
-    std::ofstream(path, std::ios::binary).close();
-    std::filesystem::resize_file(path, max_log_file_bytes + 330);
-    try {
-        slots_from_json_file(path);
-        ADD_FAILURE() << "read";
-    } catch (const InputError &e) {
-        EXPECT_EQ(e.what(), path + ": 16777546 bytes is more than a log can be (at most 16777216)");
-    }
+    std::ofstream(path, std::ios::binary) << "[" << std::string((std::size_t{16} << 20) + 1, ' ') << "{}, {\"in_use\": 0}]";
+    const std::vector<unsigned char> slots = slots_from_json_file(path);
+    ASSERT_EQ(slots.size(), 660U);
+    EXPECT_EQ(slots[160], 1);
+    EXPECT_EQ(slots[330 + 160], 0);
     std::filesystem::remove(path);
 }
 

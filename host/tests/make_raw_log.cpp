@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <memory>
 #include <vector>
+
+#include "byte_source.h"
 
 #include "record_encoder.h"
 #include "record_json.h"
@@ -18,14 +19,18 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::size_t free_slots = argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 0;
-    std::ifstream in(argv[1], std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(argv[1], "rb"), std::fclose);
+    if (!in) {
+        std::perror(argv[1]);
+        return 1;
+    }
     try {
         std::vector<unsigned char> slots(free_slots * 330);
-        const std::vector<unsigned char> log =
-            exlog::codec::encode_slots(exlog::codec::log_slots_from_json_text(text.str()));
-        slots.insert(slots.end(), log.begin(), log.end());
+        exlog::codec::FileSource source(in.get());
+        exlog::codec::read_log_slots(source, [&](const exlog::codec::LogRecordFields &fields) {
+            const auto slot = exlog::codec::encode(fields);
+            slots.insert(slots.end(), slot.begin(), slot.end());
+        });
         std::ofstream out(argv[2], std::ios::binary);
         out.write(reinterpret_cast<const char *>(slots.data()), static_cast<std::streamsize>(slots.size()));
         return out ? 0 : 1;

@@ -5,6 +5,7 @@
 
 #include "exception_log_record_layout.h"
 #include "exception_report_layout.h"
+#include "json_text.h"
 #include "record_json.h"
 #include "utc_text.h"
 
@@ -247,6 +248,15 @@ TEST(JsonSeconds, TakesSecondsAsANumberOrAsText)
     EXPECT_THROW(json_seconds(json(2147483648LL)), RecordJsonError);
 }
 
+// The slots of a JSON log in memory, as the shell stand-in reads a file.
+std::vector<LogRecordFields> log_slots_of(std::string_view text)
+{
+    MemorySource source(text);
+    std::vector<LogRecordFields> slots;
+    read_log_slots(source, [&](const LogRecordFields &fields) { slots.push_back(fields); });
+    return slots;
+}
+
 struct BadLog {
     std::string text;
     std::string message; // with its line and column
@@ -257,7 +267,7 @@ class LogSlotsErrors : public testing::TestWithParam<BadLog> {};
 TEST_P(LogSlotsErrors, SayWhereInTheTextTheFaultLies)
 {
     try {
-        log_slots_from_json_text(GetParam().text);
+        log_slots_of(GetParam().text);
         ADD_FAILURE() << "accepted";
     } catch (const JsonInputError &e) {
         EXPECT_EQ(e.what(), GetParam().message);
@@ -324,8 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A fault before the NUL comes first.
         BadLog{std::string("[{},,\0]", 7), "1:5: malformed JSON: syntax error while parsing value - unexpected ','; "
                                            "expected '[', '{', or a literal"},
-        // It is a fault of the text, found before any record is read.
-        BadLog{std::string("[{\"dev_id\": 70000}]\0", 20), "1:20: " + nul_byte},
+        // The text is read in order: a record's fault before the NUL comes first.
+        BadLog{std::string("[{\"dev_id\": 70000}]\0", 20), "1:3: slot 0, dev_id: 70000 is outside 0 to 65535"},
+        BadLog{std::string("[{\"dev_id\": 7000}]\0", 19), "1:19: " + nul_byte},
         BadLog{"[{\"description\": \"a\\u0000b\"}]",
                "1:3: slot 0, description: a NUL (\\u0000) at byte 2 would cut the text short: the field is a C string"},
         BadLog{"[{\"dev\\u0000id\": 1}]", "1:3: slot 0, dev\\x00id: unknown field 'dev\\x00id' " + fields}));
@@ -335,8 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // A byte-order mark, which the reader skips, is not a column.
         BadLog{"\xEF\xBB\xBF[{\"dev_id\": 70000}]", "1:3: slot 0, dev_id: 70000 is outside 0 to 65535"},
-        BadLog{"\xEF\xBB\xBF[1,]", "1:4: malformed JSON: syntax error while parsing value - unexpected ']'; "
-                                "expected '[', '{', or a literal"},
+        BadLog{"\xEF\xBB\xBF[{},]", "1:5: malformed JSON: syntax error while parsing value - unexpected ']'; "
+                                 "expected '[', '{', or a literal"},
         BadLog{std::string("\xEF\xBB\xBF\0", 4), "1:1: " + nul_byte},
         BadLog{"\xEF\xBB\xBF\n[{\"x\": 1}]", "2:3: slot 0, x: unknown field 'x' " + fields},
         // Columns count characters, as an editor shows them, not bytes.
@@ -344,8 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
                "1:26: slot 0, dev_id: -1 is outside 0 to 65535"},
         BadLog{"[\n  {\"description\": \"\xE2\x82\xAC\xE2\x82\xAC\", \"x\": 1}]",
                "2:25: slot 0, x: unknown field 'x' " + fields},
-        BadLog{"[\"\xF0\x9F\x98\x80\" 1]", "1:6: malformed JSON: syntax error while parsing array - unexpected "
-                                          "number literal; expected ']'"}));
+        BadLog{"[{\"description\": \"\xF0\x9F\x98\x80\"} 1]", "1:23: malformed JSON: syntax error while parsing "
+                                                            "array - unexpected number literal; expected ']'"}));
 
 INSTANTIATE_TEST_SUITE_P(
     LongTexts, LogSlotsErrors,
@@ -354,8 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLog{"[{\"" + std::string(1000000, 'k') + "\": 1}]",
                "1:3: slot 0, " + forty_k + "... (1000000 bytes): unknown field '" + forty_k + "...' (1000000 bytes) " +
                    fields},
-        BadLog{"[{\"" + std::string(1000000, 'k') + "\": 1, \"" + std::string(1000000, 'k') + "\": 2}]",
-               "1:1000010: member '" + forty_k + "...' (1000000 bytes) is given twice"},
+        // (An entry holds at most JsonStream::max_entry_bytes of text.)
+        BadLog{"[{\"" + std::string(400000, 'k') + "\": 1, \"" + std::string(400000, 'k') + "\": 2}]",
+               "1:400010: member '" + forty_k + "...' (400000 bytes) is given twice"},
         BadLog{"[{\"dev_id\": " + std::string(300, '9') + "}]",
                "1:3: slot 0, dev_id: " + forty_9 + "... (300 characters) is outside 0 to 65535"},
         BadLog{"[{\"port_bit_map\": [0." + std::string(298, '0') + "5]}]",
@@ -384,18 +396,22 @@ INSTANTIATE_TEST_SUITE_P(
         // ... and so are the words that the parser puts after them.
         BadLog{"[\"a'; expected ']'\xFF\"]", "1:19: malformed JSON: syntax error while parsing value - invalid "
                                            "string: ill-formed UTF-8 byte; last read: '\"a'; expected ']'\\xFF'"},
-        BadLog{"[1, 2 x]", "1:7: malformed JSON: syntax error while parsing array - invalid literal; last read: "
-                           "'2 x'; expected ']'"}));
+        BadLog{"[{}, {} x]", "1:9: malformed JSON: syntax error while parsing array - invalid literal; last read: "
+                             "'x'; expected ']'"},
+        // Read as it arrives: the slots before a fault were read, and the fault is still the log's.
+        BadLog{"[{}, {}\n {\"dev_id\": 1}", "2:2: malformed JSON: syntax error while parsing array - unexpected "
+                                          "'{'; expected ']'"},
+        BadLog{"{}\n{}", "1:1: expected an array of log slots, got an object"}));
 
-TEST(LogSlotsFromJsonText, ReadsTheSlotsInOrder)
+TEST(ReadLogSlots, ReadsTheSlotsInOrder)
 {
     const std::vector<LogRecordFields> slots =
-        log_slots_from_json_text(R"([{"dev_id": 1}, {"in_use": false}, {"dev_id": 3, "port_bit_map": [9]}])");
+        log_slots_of(R"([{"dev_id": 1}, {"in_use": false}, {"dev_id": 3, "port_bit_map": [9]}])");
     ASSERT_EQ(slots.size(), 3U);
     EXPECT_EQ(slots[0].dev_id, 1);
     EXPECT_EQ(slots[1].in_use, 0);
     EXPECT_EQ(slots[2].port_bit_map, 2U);
-    EXPECT_TRUE(log_slots_from_json_text(" [ ] ").empty());
+    EXPECT_TRUE(log_slots_of(" [ ] ").empty());
 }
 
 TEST(JsonText, PlacesNestedValuesAndMembersWithEscapedNames)

@@ -279,6 +279,35 @@ TEST(HexStream, SkipEntry)
     EXPECT_FALSE(blocks.next(chunk));
 }
 
+// A reader that counts an entry's bytes past those it holds passes over a
+// '*' run at once, told how many bytes it held, 2^64 of them or not; the
+// '*' line's own bytes and the lines after it come as before.
+TEST(HexStream, SkipRun)
+{
+    const std::string text = "00000000  61 62 63 64 65 66 67 68  69 6a 6b 6c 6d 6e 6f 70  |abcdefghijklmnop|\n*\n"
+                             "fffffffffffffe00  61 62 63 64 65 66 67 68  69 6a 6b 6c 6d 6e 6f 70  |abcdefghijklmnop|\n"
+                             "00000000  71 72  |qr|\n";
+    MemorySource source(text, 3);
+    HexStream stream(source);
+    HexChunk chunk;
+    ASSERT_TRUE(stream.next(chunk));
+    EXPECT_EQ(chunk.bytes.size(), 16U);
+    EXPECT_EQ(stream.skip_run(), 0U) << "a line's own bytes are no run";
+    ASSERT_TRUE(stream.next(chunk));
+    EXPECT_EQ(chunk.line, 2U);
+    EXPECT_EQ(chunk.bytes.size(), HexStream::max_chunk_bytes);
+    EXPECT_EQ(stream.skip_run(), 0xfffffffffffffe00U - 16 - HexStream::max_chunk_bytes);
+    EXPECT_EQ(stream.skip_run(), 0U) << "and passed over once";
+    ASSERT_TRUE(stream.next(chunk));
+    EXPECT_FALSE(chunk.starts_entry);
+    EXPECT_EQ(chunk.line, 3U);
+    EXPECT_EQ(hex_of(chunk.bytes), "6162636465666768696a6b6c6d6e6f70");
+    ASSERT_TRUE(stream.next(chunk));
+    EXPECT_TRUE(chunk.starts_entry);
+    EXPECT_EQ(hex_of(chunk.bytes), "7172");
+    EXPECT_FALSE(stream.next(chunk));
+}
+
 // From a file as from memory.
 TEST(HexStream, ReadsAFile)
 {

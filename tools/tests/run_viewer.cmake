@@ -15,7 +15,8 @@
 #   -DMEMORY_LIMIT=...  a bound on its address space in KiB, or empty
 #   -DSTATUS=...        the exit status expected
 #   -DOUT=... -DERR=... files of the output expected; ERR empty: nothing
-#   -DOUT_KIND=text|json
+#   -DOUT_KIND=text|json|bytes (bytes: compared byte for byte through a
+#                       file, for CSV's CR LF)
 #   -DACTUAL_DIR=...    where what it printed is kept for a look
 #   -DBUILD_DIR=...     shown as <build> in what it printed
 #   -DRUN_TIMEOUT=...   seconds after which the run is stopped, or empty
@@ -24,14 +25,21 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/RunProgram.cmake)
 string(REPLACE "^^" ";" args "${ARGS}")
 string(REPLACE "^^" ";" emulator "${EMULATOR}")
 string(REPLACE "^^" ";" run_env "${RUN_ENV}")
-run_program(STATUS status OUT out ERR err STDOUT "${STDOUT}" INPUT_FILE "${STDIN}" WORKING_DIRECTORY ${WORKING_DIR}
+get_filename_component(name ${OUT} NAME_WE)
+file(MAKE_DIRECTORY ${ACTUAL_DIR})
+# Bytes go to the file straight: a variable would lose the CR of CR LF.
+set(stdout "${STDOUT}")
+if(OUT_KIND STREQUAL "bytes")
+  set(stdout ${ACTUAL_DIR}/${name}.out)
+endif()
+run_program(STATUS status OUT out ERR err STDOUT "${stdout}" INPUT_FILE "${STDIN}" WORKING_DIRECTORY ${WORKING_DIR}
   MEMORY_LIMIT "${MEMORY_LIMIT}" TIMEOUT "${RUN_TIMEOUT}" ENV ${run_env} COMMAND ${emulator} ${VIEWER} ${args})
 string(REPLACE "${BUILD_DIR}" "<build>" out "${out}")
 string(REPLACE "${BUILD_DIR}" "<build>" err "${err}")
 
-get_filename_component(name ${OUT} NAME_WE)
-file(MAKE_DIRECTORY ${ACTUAL_DIR})
-file(WRITE ${ACTUAL_DIR}/${name}.out "${out}")
+if(NOT OUT_KIND STREQUAL "bytes")
+  file(WRITE ${ACTUAL_DIR}/${name}.out "${out}")
+endif()
 file(WRITE ${ACTUAL_DIR}/${name}.err "${err}")
 
 set(failures)

@@ -1,0 +1,191 @@
+#include "csv_output.h"
+
+#include <algorithm>
+#include <array>
+
+#include "checked_output.h"
+#include "utf8_text.h"
+
+namespace exlog::view {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+struct Column {
+    std::string_view name;
+    std::string_view object; // the member that holds it: "", "stamp" or "record"
+    std::string_view member;
+};
+
+constexpr std::array<Column, 36> columns = {{
+    {"source", "", "source"},
+    {"entry", "", "entry"},
+    {"data_type", "", "data_type"},
+    {"stamp_sec", "stamp", "sec"},
+    {"stamp_usec", "stamp", "usec"},
+    {"stamp_utc", "stamp", "utc"},
+    {"catalogue", "", "catalogue"},
+    // A log record's, in the order of --json.
+    {"syserr_code", "record", "syserr_code"},
+    {"syserr_text", "record", "syserr_text"},
+    {"dev_id", "record", "dev_id"},
+    {"dev_name", "record", "dev_name"},
+    {"errtype", "record", "errtype"},
+    {"errtype_text", "record", "errtype_text"},
+    {"dev_err_code", "record", "dev_err_code"},
+    {"error_type_index", "record", "error_type_index"},
+    {"error_type_text", "record", "error_type_text"},
+    {"dev_err_name", "record", "dev_err_name"},
+    {"phy_port_layer", "record", "phy_port_layer"},
+    {"phy_port_layer_name", "record", "phy_port_layer_name"},
+    {"port_bit_map", "record", "port_bit_map"},
+    {"ports_affected", "record", "ports_affected"},
+    {"dsap", "record", "dsap"},
+    {"uuid", "record", "uuid"},
+    {"description", "record", "description"},
+    {"jiffies", "record", "jiffies"},
+    {"in_use", "record", "in_use"},
+    {"time_sec", "record", "time_sec"},
+    {"time_utc", "record", "time_utc"},
+    {"time_usec", "record", "time_usec"},
+    {"dev_inst", "record", "dev_inst"},
+    // A report's that a log record lacks, in the order of --json.
+    {"exception_type", "record", "exception_type"},
+    {"exception_type_text", "record", "exception_type_text"},
+    {"error_type", "record", "error_type"},
+    {"inband_port_bit_map", "record", "inband_port_bit_map"},
+    // An entry that is not decoded.
+    {"bytes", "", "bytes"},
+    {"skipped", "", "skipped"},
+}};
+
+// The text with U+FFFD for each byte that is not part of a UTF-8 character.
+std::string as_utf8(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = codec::utf8_length(text, at);
+        if (length == 0) {
+            shown += "\xEF\xBF\xBD";
+            ++at;
+        } else {
+            shown.append(text, at, length);
+            at += length;
+        }
+    }
+    return shown;
+}
+
+// A value as a cell's text: strings as they are, numbers in decimal, null
+// as nothing, an array as its elements separated by spaces.
+std::string cell_text(const ordered_json &value)
+{
+    switch (value.type()) {
+    case ordered_json::value_t::null:
+        return {};
+    case ordered_json::value_t::string:
+        return as_utf8(value.get_ref<const std::string &>());
+    case ordered_json::value_t::array: {
+        std::string text;
+        for (const ordered_json &element : value) {
+            if (!text.empty())
+                text += ' ';
+            text += cell_text(element);
+        }
+        return text;
+    }
+    default:
+        return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    }
+}
+
+const ordered_json *member_of(const ordered_json &entry, const Column &column)
+{
+    const ordered_json *object = &entry;
+    if (!column.object.empty()) {
+        const auto inner = entry.find(column.object);
+        if (inner == entry.end() || !inner->is_object())
+            return nullptr;
+        object = &*inner;
+    }
+    const auto value = object->find(column.member);
+    return value == object->end() ? nullptr : &*value;
+}
+
+void append_field(std::string &row, std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        row += text;
+        return;
+    }
+    row += '"';
+    for (const char c : text) {
+        if (c == '"')
+            row += '"';
+        row += c;
+    }
+    row += '"';
+}
+
+} // namespace
+
+std::span<const std::string_view> csv_columns()
+{
+    static const std::array<std::string_view, columns.size()> names = [] {
+        std::array<std::string_view, columns.size()> all{};
+        std::transform(columns.begin(), columns.end(), all.begin(), [](const Column &c) { return c.name; });
+        return all;
+    }();
+    return names;
+}
+
+std::string csv_header()
+{
+    std::string row;
+    for (const Column &column : columns) {
+        if (!row.empty())
+            row += ',';
+        append_field(row, column.name);
+    }
+    return row + "\r\n";
+}
+
+std::string csv_row(const ordered_json &entry)
+{
+    std::string row;
+    bool first = true;
+    for (const Column &column : columns) {
+        if (!first)
+            row += ',';
+        first = false;
+        if (const ordered_json *value = member_of(entry, column))
+            append_field(row, cell_text(*value));
+    }
+    return row + "\r\n";
+}
+
+CsvWriter::CsvWriter(std::FILE *out, bool header) : out_(out), header_(header) {}
+
+void CsvWriter::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    if (header_)
+        write_checked(out_, csv_header());
+}
+
+void CsvWriter::write(const ordered_json &entry)
+{
+    start();
+    write_checked(out_, csv_row(entry));
+}
+
+void CsvWriter::finish()
+{
+    start();
+}
+
+} // namespace exlog::view
