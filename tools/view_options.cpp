@@ -22,6 +22,7 @@ constexpr FormatName format_names[] = {
     {"binary", InputFormat::binary},
     {"hex", InputFormat::hex},
     {"json", InputFormat::json},
+    {"text", InputFormat::text},
 };
 
 InputFormat format_named(std::string_view name)
@@ -29,7 +30,7 @@ InputFormat format_named(std::string_view name)
     for (const FormatName &f : format_names)
         if (name == f.name)
             return f.format;
-    throw UsageError("--input: unknown format '" + std::string(name) + "' (auto, binary, hex or json)");
+    throw UsageError("--input: unknown format '" + std::string(name) + "' (auto, binary, hex, json or text)");
 }
 
 // An option's value read as the JSON readers read a value given as text, so
@@ -136,13 +137,29 @@ A FILE holds one of:
                         record     the fields by name, as the shell stand-in's
                                    logs give them (log and report), or a text
                                    of hex in any of the forms above
+  a console capture     text that the plug-in printed, as a console or a
+                        terminal kept it: the show command's listing
+                        ("*** Log# N ***" and the lines of each record), the
+                        viewer's own listing ("Exception Log Record :"), or
+                        records printed alone, amid prompts, other commands'
+                        output and empty lines; lines end with LF, CR LF or
+                        CR. Every record found is shown as JSON, one object
+                        per line as --json gives it, with or without --json:
+                        the fields that the text carries (the others are
+                        absent, not zero), "line" where the record starts,
+                        "log" its Log# number, "stamp" from the viewer's
+                        entry header. Times are read in the zone of --tz. A
+                        record that breaks off or does not read is named by
+                        its line and column and skipped
 The format is told from the content unless --input names it. A file is text
 when it is UTF-8 with no NUL byte, and at most one byte in 16 is a control
 byte other than a blank or line break; a byte-order mark before it is
-skipped. Text that starts with { or [ is JSON; other text is hex text, whose
-messages name a stray byte in it (a terminal's escape code) by its line and
-column. Anything else is binary: a record holds zeros, so it is binary
-whatever its first byte.
+skipped. Text with a line that the plug-in prints for a record (a banner, an
+entry header, or a line of its labels) is a console capture; other text that
+starts with { or [ is JSON; other text is hex text, whose messages name a
+stray byte in it (a terminal's escape code) by its line and column. Anything
+else is binary: a record holds zeros, so it is binary whatever its first
+byte.
 
 Options:
   -t, --type TYPE     the data type of a binary or hex record: log (1027),
@@ -151,7 +168,8 @@ Options:
                       YYYY-MM-DDTHH:MM:SSZ; default: the record's own time
                       (time_sec and time_usec), or 0 for an unknown data type
       --usec N        the microseconds of --stamp; default 0
-  -f, --input FORMAT  auto (the default), binary, hex or json
+  -f, --input FORMAT  auto (the default), binary, hex, json or text (a
+                      console capture)
       --tz ZONE       show times in ZONE, a TZ value: a zone name such as
                       Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
                       an unknown zone, a path to anything but a zone file,
@@ -176,7 +194,8 @@ Options:
                       ISO-8601 UTC text, the line-card and catalogue texts,
                       and the name of the catalogue that gave them
                       ("catalogue"); description bytes that are not UTF-8
-                      show as U+FFFD; the plug-in is not loaded
+                      show as U+FFFD; the plug-in is not loaded. A console
+                      capture is always shown so
       --plugin PATH   the plug-in to load; default: libexceptionlog.so beside
                       this program (or in the library directory of an install)
   -h, --help          show this text
