@@ -148,9 +148,10 @@ A FILE holds one of:
                         the fields that the text carries (the others are
                         absent, not zero), "line" where the record starts,
                         "log" its Log# number, "stamp" from the viewer's
-                        entry header. Times are read in the zone of --tz. A
-                        record that breaks off or does not read is named by
-                        its line and column and skipped
+                        entry header. The capture names no time zone: its
+                        times are read in the one of --tz (or the default).
+                        A record that breaks off or does not read is named
+                        by its line and column and skipped
 The format is told from the content unless --input names it. A file is text
 when it is UTF-8 with no NUL byte, and at most one byte in 16 is a control
 byte other than a blank or line break; a byte-order mark before it is
