@@ -269,7 +269,7 @@ void CaptureReader::State::after_uuid_line(const Line &line)
 
 void CaptureReader::State::after_header_line(const Line &line)
 {
-    if (line.text.empty())
+    if (line.text.empty() && !line.overlong())
         return; // the empty line under the header
     for (const CaptureLayout kind : {CaptureLayout::log_record, CaptureLayout::report}) {
         if (!line.overlong() && capture::labeled_value(line.text, first_spec(kind).label)) {
@@ -475,6 +475,12 @@ void CaptureReader::feed(std::string_view line, std::size_t line_number)
         line.remove_prefix(byte_order_mark.size());
     line = without_trailing_blanks(line);
     state_->step(Line{line_number, std::string(line.substr(0, max_line_bytes)), line.size()});
+    state_->drain();
+}
+
+void CaptureReader::feed_overlong(std::size_t length, std::size_t line_number)
+{
+    state_->step(Line{line_number, std::string(), std::max(length, max_line_bytes + 1)});
     state_->drain();
 }
 

@@ -136,6 +136,12 @@ public:
     // blanks at its end are cut off, and a UTF-8 byte-order mark at the
     // start of line 1. Lines are numbered by the caller, from 1, in order.
     void feed(std::string_view line, std::size_t line_number);
+    // A line too long to hold, given by its length alone: its bytes after a
+    // byte-order mark at the start of line 1, up to its last one that is
+    // not a blank or a carriage return; more than max_line_bytes. It is
+    // read as feed reads a line of that length: other text, or where a
+    // record's line is due, reported by its length.
+    void feed_overlong(std::size_t length, std::size_t line_number);
     // The end of the input: a record still open is given or reported.
     void finish();
 

@@ -1,14 +1,19 @@
 // The capture reader on any text, split at its line feeds: it gives
 // records and problems and nothing else, never holds more than its bound,
 // places every problem on a line it was fed, and each record's members are
-// the ones its layout names, of their JSON types. The first byte chooses
-// the time zone (bit 0: one with summer time), the rest is the text.
+// the ones its layout names, of their JSON types. The viewer's source of
+// captures, given the text in chunks, gives the same records and problems
+// as entries and notes where no carriage return ends a line otherwise. The
+// first byte chooses the time zone (bit 0: one with summer time) and the
+// chunks (the other bits), the rest is the text.
 #include <cstdlib>
 #include <ctime>
 #include <set>
+#include <vector>
 #include <string>
 #include <string_view>
 
+#include "capture_entries.h"
 #include "capture_text.h"
 #include "fuzz_platform.h"
 #include "reader_message.h"
@@ -26,6 +31,11 @@ const std::set<std::string> report_members = {
     "uuid", "dev_id", "dev_name", "dev_inst", "exception_type_text", "error_type_text", "dev_err_code",
     "syserr_code", "syserr_text", "phy_port_layer_name", "port_bit_map", "description", "time_sec", "time_utc",
     "time_usec", "inband_port_bit_map"};
+
+std::string text_of(const nlohmann::ordered_json &value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 void check_record(const codec::CaptureRecord &record, std::size_t lines)
 {
@@ -48,7 +58,7 @@ void check_record(const codec::CaptureRecord &record, std::size_t lines)
     require(record.fields["description"].get_ref<const std::string &>().size() <=
                 (record.layout == codec::CaptureLayout::log_record ? 128U : 135U),
             "a description longer than its field");
-    (void)record.fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    (void)text_of(record.fields);
 }
 
 } // namespace
@@ -61,16 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view text(reinterpret_cast<const char *>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
 
     std::size_t fed = 0;
-    std::size_t records = 0;
+    std::vector<std::string> events; // "record LINE RECORD" or "note TEXT"
     codec::CaptureReader reader(
         [&](codec::CaptureRecord &&record) {
             check_record(record, fed);
-            ++records;
+            events.push_back("record " + std::to_string(record.first_line) + " " + text_of(record.fields));
         },
         [&](codec::CaptureProblem &&problem) {
             require(problem.line >= 1 && problem.line <= fed && problem.column >= 1,
                     "a problem placed outside the lines fed");
             require(fuzz::is_one_short_line(problem.text()), "a problem that is not one short line");
+            events.push_back("note " + problem.text());
         });
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
@@ -82,6 +93,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     reader.finish();
     require(reader.held_bytes() == 0, "the reader holds lines after the end of the input");
-    (void)records;
+
+    codec::MemorySource source(text, std::size_t{1} + (choice >> 1U));
+    view::CaptureEntries entries(source, "f");
+    std::vector<std::string> given;
+    std::size_t number = 0;
+    for (view::CaptureItem item; entries.next(item);) {
+        if (item.is_note) {
+            require(item.note.starts_with("f:") && fuzz::is_one_short_line(item.note), "a note that is not one line");
+            given.push_back("note " + item.note.substr(2));
+            continue;
+        }
+        require(item.entry["entry"] == ++number, "entries not counted from 1");
+        given.push_back("record " + item.entry["line"].dump() + " " + text_of(item.entry["record"]));
+    }
+    // Where a carriage return stands only before a line feed, at the end of
+    // a line, both split the text into the same lines.
+    bool same_lines = true;
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos && same_lines; at = text.find('\r', at + 1))
+        same_lines = at + 1 < text.size() && text[at + 1] == '\n';
+    if (same_lines)
+        require(given == events, "the viewer's source of captures differs from the reader");
     return 0;
 }

@@ -13,6 +13,8 @@ std::string where(const Entry &entry)
 
 std::string too_short(const Entry &entry)
 {
+    if (entry.captured)
+        return {};
     const DataKind *kind = kind_of(entry.data_type);
     if (kind == nullptr || entry.bytes.size() >= kind->min_size)
         return {};

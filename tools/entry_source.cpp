@@ -1,10 +1,44 @@
 #include "entry_source.h"
 
 #include "byte_entries.h"
+#include "capture_entries.h"
 #include "input_format.h"
 #include "json_entries.h"
 
 namespace exlog::view {
+
+namespace {
+
+// The records of a console capture as entries that carry their --json
+// object; the capture's notes go to the report where they stand.
+class CapturedEntries final : public EntrySource {
+public:
+    CapturedEntries(Input &input, Report &report) : entries_(input, input.name()), report_(report) {}
+
+    bool next(Entry &entry) override
+    {
+        for (CaptureItem item; entries_.next(item);) {
+            if (item.is_note) {
+                report_.say(item.note, item.record_skipped ? some_not_shown : all_shown);
+                continue;
+            }
+            entry = Entry{};
+            entry.source = item.entry.value("source", std::string());
+            entry.number = item.entry.value("entry", std::size_t{0});
+            entry.place = entry.source + ", entry " + std::to_string(entry.number);
+            entry.data_type = item.entry.value("data_type", 0);
+            entry.captured = std::move(item.entry);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    CaptureEntries entries_;
+    Report &report_;
+};
+
+} // namespace
 
 std::unique_ptr<EntrySource> open_source(Input &input, const ViewOptions &options, Report &report)
 {
@@ -12,6 +46,17 @@ std::unique_ptr<EntrySource> open_source(Input &input, const ViewOptions &option
                                    ? format_of(input.head(), input.head_is_whole())
                                    : options.format;
     const std::string &name = input.name();
+    if (format == InputFormat::text) {
+        if (options.data_type || options.slots || options.stamp_sec)
+            throw UsageError(name + ": a console capture gives each record's layout and time; --type and --stamp "
+                                    "are for binary and hex input");
+        // Its text names errtypes and layers without their codes, by which
+        // the summary counts.
+        if (options.summary)
+            throw UsageError(name + ": --summary counts decoded records by their codes, which a console capture "
+                                    "does not all carry; --json or --csv give its records");
+        return std::make_unique<CapturedEntries>(input, report);
+    }
     if (format == InputFormat::json) {
         if (options.data_type || options.slots || options.stamp_sec)
             throw UsageError(name + ": a JSON file gives each entry's data type and stamp; --type and --stamp are "

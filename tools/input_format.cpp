@@ -1,5 +1,8 @@
 #include "input_format.h"
 
+#include <algorithm>
+
+#include "capture_text.h"
 #include "utf8_text.h"
 
 namespace exlog::view {
@@ -36,6 +39,19 @@ std::string_view without_cut_character(std::string_view chunk)
     return chunk;
 }
 
+// Whether a line of the text, ended by a line feed or a carriage return, is
+// one of a record that the plug-in printed.
+bool has_capture_line(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        if (codec::is_capture_line(text.substr(at, end - at)))
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 InputFormat format_of(std::string_view content, bool whole)
@@ -43,6 +59,8 @@ InputFormat format_of(std::string_view content, bool whole)
     const std::string_view text = codec::without_byte_order_mark(whole ? content : without_cut_character(content));
     if (!is_text(text))
         return InputFormat::binary;
+    if (has_capture_line(text))
+        return InputFormat::text;
     const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
     if (first != std::string_view::npos && (text[first] == '{' || text[first] == '['))
         return InputFormat::json;

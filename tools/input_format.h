@@ -18,11 +18,15 @@ inline constexpr std::size_t control_byte_share = 16;
 // The form of a file's content. Text is UTF-8 with no NUL byte, in which at
 // most one byte in control_byte_share is another control byte than tab,
 // line feed, vertical tab, form feed or carriage return; a UTF-8 byte-order
-// mark before it is skipped. Text whose first character other than a blank
-// or line break is { or [ is JSON, other text is hex text (whose reader
-// names any byte that does not belong in it); anything else is binary. A
-// record holds zeros and small codes, so it is binary even where its first
-// byte is { or [.
+// mark before it is skipped. Text in which some line is one that the
+// plug-in prints for a record (codec::is_capture_line: a "*** Log# N ***"
+// banner, an "Exception Log Record :" header, or a line of its labels) is a
+// console capture, even where a prompt before it starts with [; JSON has no
+// such line. Other text whose first character other than a blank or line
+// break is { or [ is JSON, the rest is hex text (whose reader names any
+// byte that does not belong in it); anything else is binary. A record holds
+// zeros and small codes, so it is binary even where its first byte is { or
+// [.
 //
 // `content` is the whole input, or with `whole` false its first chunk: a
 // UTF-8 character that the chunk's end cuts short is taken for whole.

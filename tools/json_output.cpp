@@ -13,6 +13,8 @@ namespace {
 // be decoded.
 nlohmann::ordered_json decoded(const Entry &entry, Report &report)
 {
+    if (entry.captured)
+        return *entry.captured;
     const std::string reason = too_short(entry);
     if (!entry.unreadable.empty())
         report.say(entry.source + ":" + entry.unreadable + "; not decoded", some_not_shown);

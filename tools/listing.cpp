@@ -26,6 +26,15 @@ void Listing::zone_line()
 
 void Listing::take(const Entry &entry)
 {
+    // A record read from a console capture has no bytes for the plug-in:
+    // it is given as its --json object, the fields that its text carried.
+    if (entry.captured) {
+        captured_met_ = true;
+        const std::string line = entry.captured->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        return;
+    }
     if (entry.slot)
         show_slot(entry);
     else
@@ -74,7 +83,9 @@ void Listing::show_entry(const Entry &entry)
 
 void Listing::finish(bool entries_read)
 {
-    if (entries_read)
+    // Records of a console capture are JSON lines: the line of the zone is
+    // for a listing of stored entries.
+    if (entries_read && !captured_met_)
         zone_line();
 }
 

@@ -38,6 +38,7 @@ private:
     DisplayFunc display_;
     LogRecordFunc show_record_ = nullptr;
     bool zone_due_ = true;
+    bool captured_met_ = false; // a record of a console capture was given
 };
 
 } // namespace exlog::view

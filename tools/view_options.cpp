@@ -24,6 +24,7 @@ constexpr FormatName format_names[] = {
     {"binary", InputFormat::binary},
     {"hex", InputFormat::hex},
     {"json", InputFormat::json},
+    {"text", InputFormat::text},
 };
 
 InputFormat format_named(std::string_view name)
@@ -31,7 +32,7 @@ InputFormat format_named(std::string_view name)
     for (const FormatName &f : format_names)
         if (name == f.name)
             return f.format;
-    throw UsageError("--input: unknown format '" + std::string(name) + "' (auto, binary, hex or json)");
+    throw UsageError("--input: unknown format '" + std::string(name) + "' (auto, binary, hex, json or text)");
 }
 
 // An option's value read as the JSON readers read a value given as text, so
@@ -201,14 +202,33 @@ A FILE holds one of:
                         of 330 bytes each, as the show command's answer
                         carries them and exceptionlog-shell --raw-log reads
                         them; each dump of hex text is a log of its own
+  a console capture     text that the plug-in printed, as a console or a
+                        terminal kept it: the show command's listing
+                        ("*** Log# N ***" and the lines of each record), the
+                        viewer's own listing ("Exception Log Record :"), or
+                        records printed alone, amid prompts, other commands'
+                        output and empty lines; lines end with LF, CR LF or
+                        CR. Every record found is shown as JSON, one object
+                        per line as --json gives it, with or without --json:
+                        the fields that the text carries (the others are
+                        absent, not zero), "line" where the record starts,
+                        "log" its Log# number, "stamp" from the viewer's
+                        entry header. The capture names no time zone: its
+                        times are read in the one of --tz (or the default).
+                        A record that breaks off or does not read is named
+                        by its line and column and skipped. --csv and the
+                        selection take these records too; --summary, which
+                        counts by codes that the text lacks, does not
 The format is told from the first 64 KiB of an input, before anything of it
 is shown, unless --input names it. They are text when they are UTF-8 (a
 character that they cut short at their end counts) with no NUL byte, and at
 most one byte in 16 is a control byte other than a blank or line break; a
-byte-order mark before them is skipped. Text that starts with { or [ is JSON;
-other text is hex text, whose messages name a stray byte in it (a terminal's
-escape code) by its line and column. Anything else is binary: a record holds
-zeros, so it is binary whatever its first byte.
+byte-order mark before them is skipped. Text with a line that the plug-in
+prints for a record (a banner, an entry header, or a line of its labels) is
+a console capture; other text that starts with { or [ is JSON; other text is
+hex text, whose messages name a stray byte in it (a terminal's escape code)
+by its line and column. Anything else is binary: a record holds zeros, so it
+is binary whatever its first byte.
 
 Options:
   -t, --type TYPE     the data type of a binary or hex record: log (1027),
@@ -219,7 +239,8 @@ Options:
                       (time_sec and time_usec), or 0 for an unknown data type;
                       not for slots, which always have their record's
       --usec N        the microseconds of --stamp; default 0
-  -f, --input FORMAT  auto (the default), binary, hex or json
+  -f, --input FORMAT  auto (the default), binary, hex, json or text (a
+                      console capture)
       --all-slots     show the slots of a log that are not in use too (free,
                       or with an in_use of neither 0 nor 1): in the listing
                       each under a banner that gives its slot and in_use,

@@ -15,7 +15,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class InputFormat { automatic, binary, hex, json };
+// text: a console capture of the plug-in's listings (capture_entries.h).
+enum class InputFormat { automatic, binary, hex, json, text };
 
 struct ViewOptions {
     std::vector<std::string> files; // "-" is standard input, as is no file at all
