@@ -55,6 +55,12 @@ std::unique_ptr<EntrySource> open_source(Input &input, const ViewOptions &option
         if (options.summary)
             throw UsageError(name + ": --summary counts decoded records by their codes, which a console capture "
                                     "does not all carry; --json or --csv give its records");
+        // The capture names no zone: the one that its times are read in is
+        // said, as a listing's first line says it.
+        if (!options.zone_named.empty())
+            report.say(name + ": a console capture names no time zone; its times are read in " +
+                           options.zone_named,
+                       all_shown);
         return std::make_unique<CapturedEntries>(input, report);
     }
     if (format == InputFormat::json) {

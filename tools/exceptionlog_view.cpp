@@ -33,7 +33,7 @@ void write_message(const std::string &line)
 int view_entries(int argc, char **argv)
 {
     try {
-        const view::ViewOptions options = view::parse_options(argc, argv);
+        view::ViewOptions options = view::parse_options(argc, argv);
         if (options.help) {
             std::fputs(view::help_text(), stdout);
             return view::all_shown;
@@ -43,6 +43,7 @@ int view_entries(int argc, char **argv)
             return view::all_shown;
         }
         const std::string zone = view::use_time_zone(options.time_zone);
+        options.zone_named = zone;
         const std::string catalogue = host::use_catalogue_option(options.catalogue).name;
         view::Report report(write_message);
         std::unique_ptr<view::EntrySink> sink;

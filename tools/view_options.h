@@ -28,6 +28,9 @@ struct ViewOptions {
     std::optional<std::int32_t> stamp_sec;
     std::optional<std::int32_t> stamp_usec;
     std::optional<std::string> time_zone; // a TZ value
+    // How the listing names the zone in use, once it is set: the zone in
+    // which a console capture's times are read.
+    std::string zone_named;
     std::optional<std::string> catalogue; // none: EXCEPTIONLOG_CATALOGUE, or the sample
     bool json = false;
     // Output in CSV (csv_output.h); with csv_header its first row names the
