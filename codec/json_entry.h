@@ -15,6 +15,7 @@
 
 namespace exlog::codec {
 
+// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
 class JsonEntry {
 public:
     const nlohmann::json &value() const { return value_; }

@@ -38,6 +38,7 @@
 namespace exlog::view {
 
 // What a capture gives next: an entry or a note.
+// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
 struct CaptureItem {
     bool is_note = false;
     nlohmann::ordered_json entry; // an entry's --json object (not a note)

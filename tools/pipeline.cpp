@@ -115,7 +115,7 @@ EntryKeys keys_of(const Entry &entry, bool needed)
 void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
 {
     EntrySelection<Entry> selection(options);
-    const auto emit = [&](Entry entry) {
+    const auto emit = [&](const Entry &entry) {
         sink.take(entry);
         tell_unread(entry, report);
     };
