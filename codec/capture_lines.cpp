@@ -21,7 +21,7 @@ using nlohmann::ordered_json;
 constexpr std::int64_t int32_min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 
-constexpr LineSpec log_record_head[] = {
+constexpr LineShape log_record_head[] = {
     {"Device Id", Kind::decimal, "dev_id", 0, 0xFFFF},
     {"Device Name", Kind::text, "dev_name"},
     {"Device Error Code", Kind::hex_code, "dev_err_code"},
@@ -34,7 +34,7 @@ constexpr LineSpec log_record_head[] = {
     {"Port(s) Affected", Kind::range_ports, "ports_affected"},
     {"Error Description", Kind::description, "description"},
 };
-constexpr LineSpec log_record_tail[] = {
+constexpr LineShape log_record_tail[] = {
     {"DSAP", Kind::decimal, "dsap", int32_min, int32_max},
     {"UUID", Kind::decimal, "uuid", int32_min, int32_max},
     {"Time", Kind::calendar, "time_sec"},
@@ -46,7 +46,7 @@ constexpr const char *log_record_keys[] = {
     "description", "jiffies", "time_sec", "time_utc", "time_usec", "dev_inst",
 };
 
-constexpr LineSpec report_head[] = {
+constexpr LineShape report_head[] = {
     {"UUID", Kind::decimal, "uuid", int32_min, int32_max},
     {"Device Id", Kind::decimal, "dev_id", 0, 0xFFFF},
     {"Device Name", Kind::text, "dev_name"},
@@ -61,7 +61,7 @@ constexpr LineSpec report_head[] = {
     {"Inband port(s)", Kind::range_ports, "inband_port_bit_map"},
     {"Error Description", Kind::description, "description"},
 };
-constexpr LineSpec report_tail[] = {
+constexpr LineShape report_tail[] = {
     {"Time", Kind::calendar, "time_sec"},
     {"", Kind::usec_line, "time_usec"},
 };
@@ -199,18 +199,18 @@ std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_n
 
 constexpr std::string_view calendar_form = " is not a calendar time as ctime writes it (Www Mmm dd hh:mm:ss yyyy)";
 
-LineRead read_labeled(const LineSpec &spec, std::string_view value, ordered_json &fields)
+LineRead read_labeled(const LineShape &shape, std::string_view value, ordered_json &fields)
 {
     const auto fault = [&](std::size_t at, const std::string &what) {
-        return bad(value_offset + at, std::string(spec.label) + ": " + what);
+        return bad(value_offset + at, std::string(shape.label) + ": " + what);
     };
-    switch (spec.kind) {
+    switch (shape.kind) {
     case Kind::decimal: {
-        const auto number = decimal_of(value, spec.min, spec.max);
+        const auto number = decimal_of(value, shape.min, shape.max);
         if (!number)
-            return fault(0, quote(value) + " is not a whole number from " + std::to_string(spec.min) + " to " +
-                                std::to_string(spec.max));
-        fields[spec.key] = *number;
+            return fault(0, quote(value) + " is not a whole number from " + std::to_string(shape.min) + " to " +
+                                std::to_string(shape.max));
+        fields[shape.key] = *number;
         break;
     }
     case Kind::hex_code: {
@@ -218,7 +218,7 @@ LineRead read_labeled(const LineSpec &spec, std::string_view value, ordered_json
             value.ends_with("(H)") ? hex_of(value.substr(0, value.size() - 3), false) : std::nullopt;
         if (!code)
             return fault(0, quote(value) + " is not a code of 32 bits in hex digits followed by (H)");
-        fields[spec.key] = *code;
+        fields[shape.key] = *code;
         fields["error_type_index"] = log_record::error_type_index(*code);
         break;
     }
@@ -230,37 +230,37 @@ LineRead read_labeled(const LineSpec &spec, std::string_view value, ordered_json
                                                         : std::nullopt;
         if (!code)
             return fault(0, quote(value) + " is not 0 or a code of 32 bits in hex digits after 0x");
-        fields[spec.key] = *code;
+        fields[shape.key] = *code;
         break;
     }
     case Kind::text:
-        fields[spec.key] = std::string(value);
+        fields[shape.key] = std::string(value);
         break;
     case Kind::errtype:
         if (!is_one_of(value, log_record::errtype_names))
             return fault(0, quote(value) + " is not an errtype (CATASTROPHIC, NON-CATASTROPHIC, WARNING, "
                                            "INFORMATIONAL or UNKNOWN)");
-        fields[spec.key] = std::string(value);
+        fields[shape.key] = std::string(value);
         break;
     case Kind::exception_type:
         if (!is_one_of(value, report::exception_type_names))
             return fault(0, quote(value) + " is not an exception type (CATASTROPHIC, HARD_ERROR, TRANSIENT, "
                                            "RESETTABLE, RESET_REPLAY_ALL_CFG, DIAG_FAILURE, WARNING or UNKNOWN)");
-        fields[spec.key] = std::string(value);
+        fields[shape.key] = std::string(value);
         break;
     case Kind::error_type:
         if (value != report::error_type_text(report::software_error) && value != report::error_type_text(0))
             return fault(0, quote(value) + " is not an error type (SW or HW)");
-        fields[spec.key] = std::string(value);
+        fields[shape.key] = std::string(value);
         break;
     case Kind::range_ports:
     case Kind::compact_ports: {
         std::vector<unsigned> ports;
         std::size_t at = 0;
         std::string why;
-        if (!read_ports(value, spec.kind == Kind::range_ports ? range_list : compact_list, ports, at, why))
+        if (!read_ports(value, shape.kind == Kind::range_ports ? range_list : compact_list, ports, at, why))
             return fault(at, why);
-        fields[spec.key] = ports;
+        fields[shape.key] = ports;
         break;
     }
     case Kind::calendar: {
@@ -277,7 +277,7 @@ LineRead read_labeled(const LineSpec &spec, std::string_view value, ordered_json
         break;
     }
     case Kind::description:
-        fields[spec.key] = std::string(value);
+        fields[shape.key] = std::string(value);
         break;
     case Kind::jiffies_line:
     case Kind::usec_line:
@@ -344,21 +344,21 @@ const Layout &layout_of(CaptureLayout layout)
     return layouts[layout == CaptureLayout::log_record ? 0 : 1];
 }
 
-std::string due_line_name(const LineSpec &spec)
+std::string due_line_name(const LineShape &shape)
 {
-    switch (spec.kind) {
+    switch (shape.kind) {
     case Kind::jiffies_line:
         return "'(N usecs HEX(H) jiffies)' line";
     case Kind::usec_line:
         return "', N usec' line";
     default:
-        return "'" + std::string(spec.label) + "' line";
+        return "'" + std::string(shape.label) + "' line";
     }
 }
 
-LineRead read_line(const LineSpec &spec, std::string_view line, ordered_json &fields)
+LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &fields)
 {
-    switch (spec.kind) {
+    switch (shape.kind) {
     case Kind::jiffies_line:
         if (!line.starts_with(jiffies_indent))
             return {};
@@ -368,10 +368,10 @@ LineRead read_line(const LineSpec &spec, std::string_view line, ordered_json &fi
             return {};
         return read_usec_line(line, fields);
     default: {
-        const std::optional<std::string_view> value = labeled_value(line, spec.label);
+        const std::optional<std::string_view> value = labeled_value(line, shape.label);
         if (!value)
             return {};
-        return read_labeled(spec, *value, fields);
+        return read_labeled(shape, *value, fields);
     }
     }
 }
@@ -443,8 +443,8 @@ bool is_record_line(std::string_view line)
 {
     for (const Layout &layout : layouts)
         for (const auto lines : {layout.head, layout.tail})
-            for (const LineSpec &spec : lines)
-                if (!spec.label.empty() && labeled_value(line, spec.label))
+            for (const LineShape &shape : lines)
+                if (!shape.label.empty() && labeled_value(line, shape.label))
                     return true;
     return is_last_record_line(line);
 }

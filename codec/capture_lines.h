@@ -43,7 +43,7 @@ enum class Kind {
     usec_line       // ", %ld usec": time_usec
 };
 
-struct LineSpec {
+struct LineShape {
     std::string_view label; // empty for the two lines without a label
     Kind kind;
     const char *key; // the member it gives (the first one, for two)
@@ -57,8 +57,8 @@ struct LineSpec {
 struct Layout {
     CaptureLayout layout;
     const char *title; // "log record", "report"
-    std::span<const LineSpec> head;
-    std::span<const LineSpec> tail;
+    std::span<const LineShape> head;
+    std::span<const LineShape> tail;
     std::size_t description_size;
     std::span<const char *const> key_order;
 };
@@ -66,7 +66,7 @@ struct Layout {
 const Layout &layout_of(CaptureLayout layout);
 
 // How a message names the line that is due: "'UUID' line".
-std::string due_line_name(const LineSpec &spec);
+std::string due_line_name(const LineShape &shape);
 
 struct LineRead {
     enum Result {
@@ -79,11 +79,11 @@ struct LineRead {
                                  // (column_byte then points at the time)
 };
 
-// Reads `line` (its trailing blanks cut off) where the line `spec` is due,
+// Reads `line` (its trailing blanks cut off) where the line `shape` is due,
 // and adds the members it gives to `fields`. A calendar time that the time
 // zone shows twice, or never, or beyond 32-bit seconds is read without
 // time_sec and time_utc, and the note says why.
-LineRead read_line(const LineSpec &spec, std::string_view line, nlohmann::ordered_json &fields);
+LineRead read_line(const LineShape &shape, std::string_view line, nlohmann::ordered_json &fields);
 
 // The show command's banner "*** Log# N ***": N, or nothing for another line.
 std::optional<std::int32_t> banner_number(std::string_view line);

@@ -16,7 +16,7 @@ namespace {
 using capture::Kind;
 using capture::Layout;
 using capture::LineRead;
-using capture::LineSpec;
+using capture::LineShape;
 using nlohmann::ordered_json;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
@@ -46,7 +46,7 @@ std::string_view without_trailing_blanks(std::string_view text)
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
-const LineSpec &first_spec(CaptureLayout layout)
+const LineShape &first_spec(CaptureLayout layout)
 {
     return capture::layout_of(layout).head.front();
 }
@@ -289,13 +289,13 @@ void CaptureReader::State::after_header_line(const Line &line)
 
 void CaptureReader::State::head_line(const Line &line)
 {
-    const LineSpec &spec = layout->head[next];
+    const LineShape &shape = layout->head[next];
     if (line.overlong()) {
-        skip_record(line.number, 1, capture::due_line_name(spec) + " due, found " + shown(line));
+        skip_record(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
         return;
     }
-    if (spec.kind == Kind::description) {
-        const std::optional<std::string_view> value = capture::labeled_value(line.text, spec.label);
+    if (shape.kind == Kind::description) {
+        const std::optional<std::string_view> value = capture::labeled_value(line.text, shape.label);
         if (value) {
             description.clear();
             description.push_back(Line{line.number, std::string(*value), value->size()});
@@ -304,10 +304,10 @@ void CaptureReader::State::head_line(const Line &line)
         }
     }
     const LineRead read =
-        spec.kind == Kind::description ? LineRead{} : capture::read_line(spec, line.text, record.fields);
+        shape.kind == Kind::description ? LineRead{} : capture::read_line(shape, line.text, record.fields);
     switch (read.result) {
     case LineRead::other_line:
-        skip_record(line.number, 1, capture::due_line_name(spec) + " due, found " + shown(line));
+        skip_record(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
         idle_line(line); // it may start a record
         return;
     case LineRead::bad_value:
@@ -332,7 +332,7 @@ void CaptureReader::State::description_line(const Line &line)
 // valid tail is the record; with none, the record broke off.
 void CaptureReader::State::decide(bool at_end)
 {
-    const std::span<const LineSpec> tail = layout->tail;
+    const std::span<const LineShape> tail = layout->tail;
     const std::size_t held = description.size();
     std::size_t size = description[0].text.size();
     std::size_t valid = 0;
@@ -405,7 +405,7 @@ void CaptureReader::State::commit(std::size_t split)
         text += description[i].text;
     }
     record.fields["description"] = std::move(text);
-    const std::span<const LineSpec> tail = layout->tail;
+    const std::span<const LineShape> tail = layout->tail;
     for (std::size_t j = 0; j < tail.size(); ++j) {
         const Line &line = description[split + j];
         const LineRead read = capture::read_line(tail[j], line.text, record.fields);
