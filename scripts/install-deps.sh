@@ -25,9 +25,12 @@ device=(cmake ninja-build nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-l
 # CPack's tools for the Debian package (dpkg-shlibdeps, file) and lintian.
 packages=(cmake ninja-build gcc g++ nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-linux-gnu
   binutils-powerpc-linux-gnu dpkg-dev file lintian)
-# Besides host and device: clang, Google Benchmark, and pkg-config for the
-# test of the installed package.
-all=("${host[@]}" "${device[@]}" clang libbenchmark-dev pkgconf)
+# Besides host and device: clang, Google Benchmark, pkg-config for the test
+# of the installed package, and what the suite's tests of the manual pages,
+# the completion, the TextFSM template, CSV and SQLite run: help2man, man,
+# bash-completion, Python with TextFSM, sqlite3.
+all=("${host[@]}" "${device[@]}" clang libbenchmark-dev pkgconf
+  help2man man-db bash-completion python3 python3-textfsm sqlite3)
 
 jobs=("$@")
 [ ${#jobs[@]} -gt 0 ] || jobs=(all)
