@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json_quick_reader.h"
 #include "quoted_text.h"
 
 namespace exlog::codec {
@@ -91,6 +92,42 @@ public:
 
     TextPosition next() const { return next_; }
     TextPosition last() const { return last_; }
+
+    // --- For the quick reading of a value on a line ---------------------
+    // The bytes held from the next one on, read from the source where none
+    // are held.
+    std::string_view held()
+    {
+        if (at_ == end_)
+            fill();
+        return std::string_view(buffer_.get() + at_, end_ - at_);
+    }
+
+    // Reads more after the bytes held, moved to the buffer's start; false
+    // at the end of the input or when the buffer is full.
+    bool hold_more()
+    {
+        if (at_ > 0) {
+            std::memmove(buffer_.get(), buffer_.get() + at_, end_ - at_);
+            end_ -= at_;
+            at_ = 0;
+        }
+        if (eof_ || end_ == buffer_size)
+            return false;
+        const std::size_t before = end_;
+        read_more();
+        return end_ > before;
+    }
+
+    // Moves past `n` bytes held, `columns` characters of one line that end
+    // with an ASCII byte.
+    void take_on_line(std::size_t n, std::size_t columns)
+    {
+        at_ += n;
+        next_.column += columns;
+        last_ = TextPosition{next_.line, next_.column - 1};
+        last_byte_ = static_cast<unsigned char>(buffer_[at_ - 1]);
+    }
 
     // --- While the parser reads a value --------------------------------
     // It reads through ParseInput. A stand-in, given first, is text that
@@ -432,13 +469,13 @@ public:
     Form form() const { return form_; }
 
     // --- The parser's events for an entry --------------------------------
-    bool null() { return scalar(nullptr, cursor_.bare_start()); }
-    bool boolean(bool value) { return scalar(value, cursor_.bare_start()); }
-    bool number_integer(json::number_integer_t value) { return scalar(value, cursor_.bare_start(), true); }
-    bool number_unsigned(json::number_unsigned_t value) { return scalar(value, cursor_.bare_start(), true); }
+    bool null() { return scalar(nullptr, bare_start()); }
+    bool boolean(bool value) { return scalar(value, bare_start()); }
+    bool number_integer(json::number_integer_t value) { return scalar(value, bare_start(), true); }
+    bool number_unsigned(json::number_unsigned_t value) { return scalar(value, bare_start(), true); }
     bool number_float(json::number_float_t value, const json::string_t &written)
     {
-        scalar(value, cursor_.bare_start(), true);
+        scalar(value, bare_start(), true);
         JsonEntry::Node &node = entry_->nodes_[latest_];
         if (node.name_size == 0)
             node.text = static_cast<std::uint32_t>(entry_->text_.size());
@@ -449,12 +486,12 @@ public:
             entry_->text_ += c == point ? '.' : c;
         return true;
     }
-    bool string(json::string_t &value) { return scalar(std::move(value), cursor_.string_start()); }
+    bool string(json::string_t &value) { return scalar(std::move(value), string_start()); }
     bool binary(json::binary_t &) { return true; } // not in JSON text
     bool start_object(std::size_t) { return open(JsonEntry::Kind::object); }
     bool key(json::string_t &name)
     {
-        const TextPosition at = cursor_.string_start();
+        const TextPosition at = string_start();
         JsonEntry &entry = *entry_;
         const auto [member, added] =
             frames_.back().value->get_ref<json::object_t &>().emplace(std::move(name), nullptr);
@@ -475,6 +512,11 @@ public:
     bool parse_error(std::size_t chars_read, const std::string &last_token, const json::exception &e)
     {
         throw parser_complaint(cursor_, chars_read, last_token, e, stand_in_trace_);
+    }
+    // The quick reader's word of where its next event's value begins.
+    void at(std::size_t, std::size_t columns)
+    {
+        quick_at_ = TextPosition{quick_start_.line, quick_start_.column + columns};
     }
 
 private:
@@ -566,15 +608,26 @@ private:
             cursor_.take();
     }
 
-    // Has the parser read one value, the next entry, from the next byte.
-    void read_entry(JsonEntry &entry)
+    TextPosition bare_start() const { return quick_ ? quick_at_ : cursor_.bare_start(); }
+    TextPosition string_start() const { return quick_ ? quick_at_ : cursor_.string_start(); }
+
+    void start_entry(JsonEntry &entry)
     {
-        entry.clear(++entries_);
+        entry.clear(entries_);
         entry_ = &entry;
         frames_.clear();
         pending_.clear();
         root_is_number_ = false;
         parse_start_ = cursor_.next();
+    }
+
+    // Has the parser read one value, the next entry, from the next byte.
+    void read_entry(JsonEntry &entry)
+    {
+        ++entries_;
+        if (form_ == Form::lines && read_quickly(entry))
+            return;
+        start_entry(entry);
         // Each parse starts afresh, where the parser would take a first
         // byte of 0xEF for a byte-order mark: a blank before it keeps it
         // for what it is.
@@ -585,6 +638,43 @@ private:
             cursor_.unread();
         if (form_ == Form::unknown)
             form_ = past_first_line() ? Form::object : Form::lines;
+    }
+
+    // The quick way through JSON Lines: an object that the bytes held take
+    // whole, up to the end of its line, is read from them at once, and the
+    // entry is the same as the parser's events would make it. False, with
+    // nothing taken, for any other text: the parser reads it and says what
+    // is wrong, if anything. An object cut off by the end of the bytes held
+    // is tried once more after a read, so that the one at the end of the
+    // buffer goes the quick way too; a source that gives bytes a few at a
+    // time leaves it to the parser, which reads on as they come.
+    bool read_quickly(JsonEntry &entry)
+    {
+        for (bool again = false;; again = true) {
+            const std::string_view held = cursor_.held();
+            if (held.empty() || held.front() != '{')
+                return false;
+            start_entry(entry);
+            quick_start_ = cursor_.next();
+            QuickJsonReader reader(held);
+            QuickJsonReader::Verdict verdict = QuickJsonReader::Verdict::not_quick;
+            quick_ = true;
+            try {
+                verdict = reader.read(*this);
+            } catch (const JsonInputError &) {
+                verdict = QuickJsonReader::Verdict::not_quick; // the parser says it where it stands
+            } catch (...) {
+                quick_ = false;
+                throw;
+            }
+            quick_ = false;
+            if (verdict == QuickJsonReader::Verdict::read) {
+                cursor_.take_on_line(reader.taken(), reader.taken_columns());
+                return true;
+            }
+            if (verdict == QuickJsonReader::Verdict::not_quick || again || !cursor_.hold_more())
+                return false;
+        }
     }
 
     // Throws the parser's complaint about the text from the next byte on,
@@ -659,7 +749,7 @@ private:
     bool open(JsonEntry::Kind kind)
     {
         // The bracket is the byte that the parser took last.
-        const TextPosition at = cursor_.last();
+        const TextPosition at = quick_ ? quick_at_ : cursor_.last();
         if (depth_above_ + frames_.size() >= max_depth)
             throw JsonInputError(at, "nesting deeper than " + std::to_string(max_depth) +
                                          " levels of arrays and objects");
@@ -706,6 +796,11 @@ private:
     std::uint32_t member_node_ = 0;
     std::uint32_t latest_ = 0; // the node of the value read last
     bool root_is_number_ = false;
+    // While the quick reader reads: where its value began, and where the
+    // value of its next event begins.
+    bool quick_ = false;
+    TextPosition quick_start_;
+    TextPosition quick_at_;
     // Levels above the entry: the top array's.
     std::size_t depth_above_ = 0;
 };

@@ -206,6 +206,62 @@ TEST(JsonStream, KnowsTheFormBeforeTheFirstEntryIsGiven)
     }
 }
 
+// After the first line of JSON Lines, an object held whole on its line is
+// read from the buffer at once; one given a byte at a time is read by the
+// parser byte by byte. Both give the same entry, places and faults, for
+// text of every kind that a line holds: the quick reading leaves what it
+// does not take on to the parser.
+TEST(JsonStream, ReadsEachLineAlikeAtOnceAndByteByByte)
+{
+    const std::string lines[] = {
+        R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}})",
+        R"({"a":1,"b":[],"c":{},"d":[[],[{}]]})",
+        "{ \"a\" :\t1 ,\r\"b\"\t: [ 2 , 3 ] }\r",
+        R"({"n": 0, "m": -0, "k": 18446744073709551615, "j": -9223372036854775808, "i": 9223372036854775808})",
+        R"({"over": 18446744073709551616, "under": -9223372036854775809})",
+        R"({"f": 1.5, "e": 2e3, "E": 2E-3, "z": -0.0})",
+        R"({"s": "q\"b\\s\/b\bf\fn\nr\rt\t", "u": "\u0041\u00e9\u20ac\ud83d\ude00", "nul": "a\u0000b"})",
+        "{\"utf8\": \"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBF\", \"after\": 1}",
+        "{\"bad\": \"\xC3\x28\"}",
+        "{\"overlong\": \"\xC0\xAF\"}",
+        "{\"surrogate\": \"\xED\xA0\x80\"}",
+        "{\"beyond\": \"\xF4\x90\x80\x80\"}",
+        "{\"cut\": \"\xE2\x82\"}",
+        "{\"control\": \"a\x01" "b\"}",
+        "{\"del\": \"a\x7F" "b\"}",
+        R"({"lone": "\udc00", "high": "\ud800x"})",
+        R"({"hex": "\u00G0"})",
+        R"({"escape": "\x"})",
+        R"({"a": 1, "a": 2})",
+        R"({"deep": [[[[[[[[1]]]]]]]]})",
+        R"({"deeper": [[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]})",
+        R"({"a": 01})",
+        R"({"a": -})",
+        R"({"a": tru})",
+        R"({"a": nul, "b": 1})",
+        R"({"a": 1,})",
+        R"({"a" 1})",
+        R"({"a": 1} {"b": 2}  {"c": [3]})",
+        R"({"a": 1} [2] "three")",
+        R"({"a": 1} x)",
+        R"({"a": [1, 2)",
+        R"({"a": 1)",
+        R"({"open": "no end)",
+        R"({})",
+        "{\"a\": 1}   ",
+    };
+    for (const std::string &line : lines) {
+        const std::string text = "{}\n" + line + "\n" + line + "\n{\"last\": 1}\n";
+        EXPECT_EQ(read_through(text), read_through(text, 1)) << line;
+    }
+    // A line cut by the end of the buffer, and one longer than it.
+    std::string text = "{}\n";
+    for (int i = 0; i < 3000; ++i)
+        text += R"({"dev_id": )" + std::to_string(i) + R"(, "description": "port 9 down"})" "\n";
+    text += "{\"long\": \"" + std::string(70000, 'x') + "\"}\n{\"a\": 1}\n";
+    EXPECT_EQ(read_through(text), read_through(text, 1));
+}
+
 TEST(JsonStream, PlacesAPointerThatNamesNoValueAtItsNearestParent)
 {
     MemorySource source("[{\n \"a~b\": [1,\n  {\"c/d\": \"x\", \"n\": 1.5}]\n}, [true, false, null, 1]]");
