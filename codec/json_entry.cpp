@@ -7,9 +7,10 @@ namespace exlog::codec {
 
 using nlohmann::json;
 
-void JsonEntry::clear(std::size_t number)
+void JsonEntry::clear(std::size_t number, bool keep_value)
 {
-    value_ = nullptr;
+    if (!keep_value)
+        value_ = nullptr;
     number_ = number;
     nodes_.clear();
     items_.clear();

@@ -49,7 +49,9 @@ private:
         Kind kind = Kind::scalar;
     };
 
-    void clear(std::size_t number);
+    // Empties it for the entry of that number; with keep_value, its value
+    // stays for the reader to write over.
+    void clear(std::size_t number, bool keep_value = false);
     std::string_view name_of(const Node &node) const;
     // The node at pointer, or its nearest parent that exists.
     std::size_t node_at(const nlohmann::json::json_pointer &pointer, bool &exact) const;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "json_quick_reader.h"
@@ -486,17 +487,38 @@ public:
             entry_->text_ += c == point ? '.' : c;
         return true;
     }
-    bool string(json::string_t &value) { return scalar(std::move(value), string_start()); }
+    bool string(json::string_t &value)
+    {
+        if (!quick_)
+            return scalar(std::move(value), string_start());
+        latest_ = node_of_value(quick_at_);
+        json *slot = reused_slot();
+        if (slot->is_string())
+            slot->get_ref<json::string_t &>() = value;
+        else
+            *slot = value;
+        return true;
+    }
     bool binary(json::binary_t &) { return true; } // not in JSON text
     bool start_object(std::size_t) { return open(JsonEntry::Kind::object); }
     bool key(json::string_t &name)
     {
         const TextPosition at = string_start();
         JsonEntry &entry = *entry_;
-        const auto [member, added] =
-            frames_.back().value->get_ref<json::object_t &>().emplace(std::move(name), nullptr);
-        if (!added)
-            throw JsonInputError(at, "member " + quote(member->first) + " is given twice");
+        json::object_t &members = frames_.back().value->get_ref<json::object_t &>();
+        json::object_t::iterator member;
+        if (quick_) {
+            // The member of the entry before, where it had one of this name.
+            member = members.lower_bound(name);
+            if (member == members.end() || member->first != name)
+                member = members.emplace_hint(member, name, nullptr);
+            ++frames_.back().placed;
+        } else {
+            bool added = false;
+            std::tie(member, added) = members.emplace(std::move(name), nullptr);
+            if (!added)
+                throw JsonInputError(at, "member " + quote(member->first) + " is given twice");
+        }
         member_ = &member->second;
         member_node_ = add_node(at);
         JsonEntry::Node &node = entry.nodes_[member_node_];
@@ -529,6 +551,8 @@ private:
         std::uint32_t node;
         std::size_t pending; // where its values begin in pending_
         bool is_array;
+        // Quick reading: the elements or the member names read so far.
+        std::size_t placed = 0;
     };
 
     // Goes one step through the input; true once it has read an entry.
@@ -611,9 +635,9 @@ private:
     TextPosition bare_start() const { return quick_ ? quick_at_ : cursor_.bare_start(); }
     TextPosition string_start() const { return quick_ ? quick_at_ : cursor_.string_start(); }
 
-    void start_entry(JsonEntry &entry)
+    void start_entry(JsonEntry &entry, bool keep_value = false)
     {
-        entry.clear(entries_);
+        entry.clear(entries_, keep_value);
         entry_ = &entry;
         frames_.clear();
         pending_.clear();
@@ -654,7 +678,7 @@ private:
             const std::string_view held = cursor_.held();
             if (held.empty() || held.front() != '{')
                 return false;
-            start_entry(entry);
+            start_entry(entry, true);
             quick_start_ = cursor_.next();
             QuickJsonReader reader(held);
             QuickJsonReader::Verdict verdict = QuickJsonReader::Verdict::not_quick;
@@ -721,9 +745,31 @@ private:
         return node;
     }
 
+    // Where the next value goes in a quick reading, which keeps the values
+    // of the entry before and writes over them, so that lines of the same
+    // members cost no allocation: the root, the array's next element, or
+    // the member whose name was read last. close() drops what is left over.
+    json *reused_slot()
+    {
+        if (frames_.empty())
+            return &entry_->value_;
+        Frame &frame = frames_.back();
+        if (!frame.is_array)
+            return member_;
+        json::array_t &array = frame.value->get_ref<json::array_t &>();
+        if (frame.placed == array.size())
+            array.emplace_back();
+        return &array[frame.placed++];
+    }
+
     // Puts a value where the entry has its next one.
     json *place(json &&value)
     {
+        if (quick_) {
+            json *slot = reused_slot();
+            *slot = std::move(value);
+            return slot;
+        }
         if (frames_.empty()) {
             entry_->value_ = std::move(value);
             return &entry_->value_;
@@ -756,7 +802,14 @@ private:
         const std::uint32_t node = node_of_value(at);
         entry_->nodes_[node].kind = kind;
         const bool is_array = kind == JsonEntry::Kind::array;
-        json *value = place(is_array ? json::array() : json::object());
+        json *value = nullptr;
+        if (quick_) {
+            value = reused_slot();
+            if (is_array ? !value->is_array() : !value->is_object())
+                *value = is_array ? json::array() : json::object();
+        } else {
+            value = place(is_array ? json::array() : json::object());
+        }
         frames_.push_back(Frame{value, node, pending_.size(), is_array});
         return true;
     }
@@ -773,12 +826,43 @@ private:
             std::sort(first, pending_.end(), [&](std::uint32_t a, std::uint32_t b) {
                 return entry.name_of(entry.nodes_[a]) < entry.name_of(entry.nodes_[b]);
             });
+        if (quick_)
+            drop_left_over(frame, first);
         JsonEntry::Node &node = entry.nodes_[frame.node];
         node.items = static_cast<std::uint32_t>(entry.items_.size());
         node.count = static_cast<std::uint32_t>(pending_.size() - frame.pending);
         entry.items_.insert(entry.items_.end(), first, pending_.end());
         pending_.resize(frame.pending);
         return true;
+    }
+
+    // After a quick reading of an array or object: drops the values that
+    // the entry before had beyond this one's. A member named twice leaves
+    // the text to the parser, which says so where it stands.
+    void drop_left_over(const Frame &frame, std::vector<std::uint32_t>::iterator first)
+    {
+        if (frame.is_array) {
+            frame.value->get_ref<json::array_t &>().resize(frame.placed);
+            return;
+        }
+        const JsonEntry &entry = *entry_;
+        const auto names = [&](std::uint32_t a, std::uint32_t b) {
+            return entry.name_of(entry.nodes_[a]) == entry.name_of(entry.nodes_[b]);
+        };
+        if (std::adjacent_find(first, pending_.end(), names) != pending_.end())
+            throw JsonInputError(cursor_.next(), "a member named twice");
+        json::object_t &members = frame.value->get_ref<json::object_t &>();
+        if (members.size() == frame.placed)
+            return;
+        auto named = first;
+        for (auto member = members.begin(); member != members.end();) {
+            if (named != pending_.end() && entry.name_of(entry.nodes_[*named]) == member->first) {
+                ++named;
+                ++member;
+            } else {
+                member = members.erase(member);
+            }
+        }
     }
 
     Cursor cursor_;

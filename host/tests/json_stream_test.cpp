@@ -254,6 +254,18 @@ TEST(JsonStream, ReadsEachLineAlikeAtOnceAndByteByByte)
         const std::string text = "{}\n" + line + "\n" + line + "\n{\"last\": 1}\n";
         EXPECT_EQ(read_through(text), read_through(text, 1)) << line;
     }
+    // One line after another: each entry has its own members and values
+    // only, whatever the one before had (the quick reading writes over the
+    // values of the entry before).
+    std::string all = "{}\n";
+    for (const std::string &line : lines)
+        all += line + "\n";
+    for (const char *line : {R"({"a": {"b": [1, 2, 3], "c": "x"}, "d": 1})", R"({"a": {"b": [4]}, "e": [5]})",
+                             R"({"a": "now a text", "e": {"f": null}})", R"({"a": [{"g": 1}, {"h": 2}], "d": 2})",
+                             R"({"a": [{"h": 3}], "d": {"d": {"d": 4}}})", R"({})", R"({"b": [[], [[]]]})",
+                             R"({"b": [[1], []]})"})
+        all += std::string(line) + "\n" + line + "\n";
+    EXPECT_EQ(read_through(all), read_through(all, 1));
     // A line cut by the end of the buffer, and one longer than it.
     std::string text = "{}\n";
     for (int i = 0; i < 3000; ++i)
