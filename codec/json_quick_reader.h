@@ -1,10 +1,11 @@
 // A quick reading of one JSON object held in memory, for the text that
 // entries take almost always: ASCII or well-formed UTF-8, integers that fit
-// 64 bits, nesting of at most quick_max_depth levels, all on one line.
+// 64 bits, nesting of at most quick_max_depth levels, and, where asked, all
+// on one line.
 // It gives the same events as the JSON library's SAX parser, each after a
 // call of at() with where its value or member name begins. Whatever it
-// does not take on (a fraction, an exponent, a line feed, a fault of any
-// kind) ends the reading with a verdict instead: the caller reads that text
+// does not take on (a fraction, an exponent, a line feed where the object
+// must end on its line, a fault of any kind) ends the reading with a verdict instead: the caller reads that text
 // the slow way, which says what is wrong where something is.
 #pragma once
 
@@ -29,13 +30,15 @@ public:
     // has the rule for it.
     static constexpr std::size_t quick_max_depth = 16;
 
-    explicit QuickJsonReader(std::string_view text)
-        : begin_(text.data()), at_(text.data()), end_(text.data() + text.size())
+    QuickJsonReader(std::string_view text, bool within_line)
+        : begin_(text.data()), at_(text.data()), end_(text.data() + text.size()), line_(text.data()),
+          within_line_(within_line)
     {
     }
 
-    // Handler: at(bytes, columns) with the offset of the next value or name
-    // in bytes and in characters; then null(), boolean(b),
+    // Handler: at(lines, columns) with where the next value or name begins,
+    // in lines after the first and in characters after the start of its
+    // line (of the text's start, on the first); then null(), boolean(b),
     // number_integer(std::int64_t), number_unsigned(std::uint64_t),
     // string(std::string &), key(std::string &), start_object(std::size_t),
     // end_object(), start_array(std::size_t), end_array(), each true to go on.
@@ -48,9 +51,11 @@ public:
         return verdict_ = value(handler, 0) ? Verdict::read : verdict_;
     }
 
-    // Bytes and characters of the object that read() took.
+    // The bytes of the object that read() took, the line feeds among them,
+    // and the characters after the last of those (or of the text's start).
     std::size_t taken() const { return static_cast<std::size_t>(at_ - begin_); }
-    std::size_t taken_columns() const { return taken() - continuations_; }
+    std::size_t taken_lines() const { return lines_; }
+    std::size_t taken_columns() const { return static_cast<std::size_t>(at_ - line_) - continuations_; }
 
 private:
     // What a byte is inside a string: one taken as it is (printable ASCII),
@@ -71,19 +76,28 @@ private:
     bool not_quick() { return stop(Verdict::not_quick); }
     bool ran_out() { return stop(Verdict::ran_out); }
 
-    // Past blanks; false at the end of the text or of the line.
+    // Past blanks; false at the end of the text, or of the line where the
+    // object must end on its line.
     bool skip_blanks()
     {
-        while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\r'))
-            ++at_;
-        if (at_ == end_)
-            return ran_out();
-        return *at_ != '\n' || not_quick();
+        for (; at_ != end_; ++at_) {
+            const char c = *at_;
+            if (c == '\n') {
+                if (within_line_)
+                    return not_quick();
+                ++lines_;
+                line_ = at_ + 1;
+                continuations_ = 0;
+            } else if (c != ' ' && c != '\t' && c != '\r') {
+                return true;
+            }
+        }
+        return ran_out();
     }
 
     template <class Handler> void place(Handler &handler)
     {
-        handler.at(taken(), taken_columns());
+        handler.at(lines_, taken_columns());
     }
 
     template <class Handler> bool value(Handler &handler, std::size_t depth)
@@ -383,7 +397,10 @@ private:
     const char *begin_;
     const char *at_;
     const char *end_;
-    std::size_t continuations_ = 0; // UTF-8 bytes that start no character
+    const char *line_;              // the start of the line of at_
+    bool within_line_;
+    std::size_t lines_ = 0;         // line feeds taken
+    std::size_t continuations_ = 0; // UTF-8 bytes on line_'s line that start no character
     std::string text_;              // the latest string or name
     Verdict verdict_ = Verdict::not_quick;
 };

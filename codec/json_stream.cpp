@@ -120,11 +120,15 @@ public:
         return end_ > before;
     }
 
-    // Moves past `n` bytes held, `columns` characters of one line that end
-    // with an ASCII byte.
-    void take_on_line(std::size_t n, std::size_t columns)
+    // Moves past `n` bytes held that hold `lines` line feeds, `columns`
+    // characters after the last of them, the last an ASCII byte.
+    void take_quickly(std::size_t n, std::size_t lines, std::size_t columns)
     {
         at_ += n;
+        if (lines > 0) {
+            next_.line += lines;
+            next_.column = 1;
+        }
         next_.column += columns;
         last_ = TextPosition{next_.line, next_.column - 1};
         last_byte_ = static_cast<unsigned char>(buffer_[at_ - 1]);
@@ -536,9 +540,10 @@ public:
         throw parser_complaint(cursor_, chars_read, last_token, e, stand_in_trace_);
     }
     // The quick reader's word of where its next event's value begins.
-    void at(std::size_t, std::size_t columns)
+    void at(std::size_t lines, std::size_t columns)
     {
-        quick_at_ = TextPosition{quick_start_.line, quick_start_.column + columns};
+        quick_at_ = lines == 0 ? TextPosition{quick_start_.line, quick_start_.column + columns}
+                               : TextPosition{quick_start_.line + lines, 1 + columns};
     }
 
 private:
@@ -649,7 +654,7 @@ private:
     void read_entry(JsonEntry &entry)
     {
         ++entries_;
-        if (form_ == Form::lines && read_quickly(entry))
+        if (form_ != Form::unknown && read_quickly(entry))
             return;
         start_entry(entry);
         // Each parse starts afresh, where the parser would take a first
@@ -664,9 +669,10 @@ private:
             form_ = past_first_line() ? Form::object : Form::lines;
     }
 
-    // The quick way through JSON Lines: an object that the bytes held take
-    // whole, up to the end of its line, is read from them at once, and the
-    // entry is the same as the parser's events would make it. False, with
+    // The quick way through the entries after the form is known: an object
+    // that the bytes held take whole (in JSON Lines, up to the end of its
+    // line) is read from them at once, and the entry is the same as the
+    // parser's events would make it. False, with
     // nothing taken, for any other text: the parser reads it and says what
     // is wrong, if anything. An object cut off by the end of the bytes held
     // is tried once more after a read, so that the one at the end of the
@@ -680,7 +686,7 @@ private:
                 return false;
             start_entry(entry, true);
             quick_start_ = cursor_.next();
-            QuickJsonReader reader(held);
+            QuickJsonReader reader(held, form_ == Form::lines);
             QuickJsonReader::Verdict verdict = QuickJsonReader::Verdict::not_quick;
             quick_ = true;
             try {
@@ -693,7 +699,7 @@ private:
             }
             quick_ = false;
             if (verdict == QuickJsonReader::Verdict::read) {
-                cursor_.take_on_line(reader.taken(), reader.taken_columns());
+                cursor_.take_quickly(reader.taken(), reader.taken_lines(), reader.taken_columns());
                 return true;
             }
             if (verdict == QuickJsonReader::Verdict::not_quick || again || !cursor_.hold_more())

@@ -206,12 +206,12 @@ TEST(JsonStream, KnowsTheFormBeforeTheFirstEntryIsGiven)
     }
 }
 
-// After the first line of JSON Lines, an object held whole on its line is
-// read from the buffer at once; one given a byte at a time is read by the
-// parser byte by byte. Both give the same entry, places and faults, for
+// Once the form is known, an object held whole (in JSON Lines, on its line)
+// is read from the buffer at once; one given a byte at a time is read by
+// the parser byte by byte. Both give the same entry, places and faults, for
 // text of every kind that a line holds: the quick reading leaves what it
 // does not take on to the parser.
-TEST(JsonStream, ReadsEachLineAlikeAtOnceAndByteByByte)
+TEST(JsonStream, ReadsEachEntryAlikeAtOnceAndByteByByte)
 {
     const std::string lines[] = {
         R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}})",
@@ -266,6 +266,21 @@ TEST(JsonStream, ReadsEachLineAlikeAtOnceAndByteByByte)
                              R"({"b": [[1], []]})"})
         all += std::string(line) + "\n" + line + "\n";
     EXPECT_EQ(read_through(all), read_through(all, 1));
+    // The elements of an array after the first, on one line or on several.
+    for (const std::string &line : lines) {
+        const std::string text = "[{},\n" + line + ",\n  " + line + ", {\"last\": 1}]\n";
+        EXPECT_EQ(read_through(text), read_through(text, 1)) << line;
+    }
+    for (const std::string text : {
+             "[{\"a\": 1},\n {\n  \"b\": [1,\n   2],\n  \"c\": \"caf\xC3\xA9\"\n },\r\n {\"d\": 1}]",
+             "[{}, {\"\xC3\xA9\": 1,\n \"x\": \"\xC3\xBC\xC3\xBC\", \"y\": [\n\n2]}, {\"z\":\n3}\n]",
+             "[{}, {\"a\": [[[[[[[1]]]]]]]}]",
+             "[{}, {\"a\": [[[[[[1]]]]]]}]",
+             "[{}, {\"a\": 1,\n \"a\": 2}]",
+             "[{}, {\"a\": 1.5,\n \"b\": \"\n\"}]",
+             "{\n\"a\": 1\n}\n{\"b\":\n [2]}\n{\"c\": 3} {\"d\": 4}",
+         })
+        EXPECT_EQ(read_through(text), read_through(text, 1)) << text;
     // A line cut by the end of the buffer, and one longer than it.
     std::string text = "{}\n";
     for (int i = 0; i < 3000; ++i)
