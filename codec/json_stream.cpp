@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "json_quick_reader.h"
@@ -829,9 +830,7 @@ private:
         JsonEntry &entry = *entry_;
         const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(frame.pending);
         if (!frame.is_array)
-            std::sort(first, pending_.end(), [&](std::uint32_t a, std::uint32_t b) {
-                return entry.name_of(entry.nodes_[a]) < entry.name_of(entry.nodes_[b]);
-            });
+            sort_by_name(first);
         if (quick_)
             drop_left_over(frame, first);
         JsonEntry::Node &node = entry.nodes_[frame.node];
@@ -840,6 +839,29 @@ private:
         entry.items_.insert(entry.items_.end(), first, pending_.end());
         pending_.resize(frame.pending);
         return true;
+    }
+
+    // Sorts the members from `first` to the end of pending_ by name: by
+    // their first eight bytes at once, the rest of the name where those
+    // are alike.
+    void sort_by_name(std::vector<std::uint32_t>::iterator first)
+    {
+        const JsonEntry &entry = *entry_;
+        order_.clear();
+        for (auto member = first; member != pending_.end(); ++member) {
+            const std::string_view name = entry.name_of(entry.nodes_[*member]);
+            std::uint64_t prefix = 0;
+            for (std::size_t i = 0; i < 8; ++i)
+                prefix = prefix << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+            order_.emplace_back(prefix, *member);
+        }
+        std::sort(order_.begin(), order_.end(), [&](const auto &a, const auto &b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return entry.name_of(entry.nodes_[a.second]) < entry.name_of(entry.nodes_[b.second]);
+        });
+        for (const auto &[prefix, member] : order_)
+            *first++ = member;
     }
 
     // After a quick reading of an array or object: drops the values that
@@ -882,6 +904,7 @@ private:
     JsonEntry *entry_ = nullptr;
     std::vector<Frame> frames_;
     std::vector<std::uint32_t> pending_; // the values of its open arrays and objects
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order_; // sort_by_name's
     json *member_ = nullptr;             // the member whose name was read last
     std::uint32_t member_node_ = 0;
     std::uint32_t latest_ = 0; // the node of the value read last

@@ -289,6 +289,34 @@ TEST(JsonStream, ReadsEachEntryAlikeAtOnceAndByteByByte)
     EXPECT_EQ(read_through(text), read_through(text, 1));
 }
 
+// Members are found by name however alike their names are: the same first
+// eight bytes, one name the start of another, a NUL or a byte past ASCII.
+TEST(JsonStream, PlacesEachMemberOfNamesAlike)
+{
+    const std::string names[] = {"dev_err_code", "dev_err_name", "dev_err_", "dev_err", "dev_err_\\u0000",
+                                 "dev_err_\\u00e9", "\\u00e9", "z", "", "dev_err_codes"};
+    std::string text = "{}\n{";
+    std::vector<std::size_t> columns;
+    for (const std::string &name : names) {
+        if (text.back() != '{')
+            text += ", ";
+        columns.push_back(text.size() - 2); // columns from 1, after "{}\n"
+        text += "\"" + name + "\": 1";
+    }
+    text += "}\n";
+    for (const std::size_t chunk : {static_cast<std::size_t>(-1), std::size_t{1}}) {
+        MemorySource source(text, chunk);
+        JsonStream stream(source);
+        JsonEntry entry;
+        ASSERT_TRUE(stream.next(entry));
+        ASSERT_TRUE(stream.next(entry));
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            const std::string name = json::parse("\"" + names[i] + "\"").get<std::string>();
+            EXPECT_EQ(trace::place(entry.position(P{} / name)), "2:" + std::to_string(columns[i])) << names[i];
+        }
+    }
+}
+
 TEST(JsonStream, PlacesAPointerThatNamesNoValueAtItsNearestParent)
 {
     MemorySource source("[{\n \"a~b\": [1,\n  {\"c/d\": \"x\", \"n\": 1.5}]\n}, [true, false, null, 1]]");
