@@ -60,7 +60,7 @@ struct Integer {
     bool beyond_64_bits = false;
 };
 
-Integer integer_of_text(const std::string &text)
+Integer integer_of_text(std::string_view text)
 {
     std::string_view digits = text;
     Integer n;
@@ -108,7 +108,7 @@ Integer integer_of(const json &value)
     if (value.is_number_float())
         return integer_of_double(value);
     if (value.is_string())
-        return integer_of_text(value.get<std::string>());
+        return integer_of_text(value.get_ref<const std::string &>());
     fail("expected an integer, got " + kind_of(value), &value);
 }
 
@@ -239,16 +239,25 @@ const Member<R> report_members[] = {
     {"inband_port_bit_map", port_map_member<&R::inband_port_bit_map, range_list_port_range, add_range_list_port>},
 };
 
+// Reads the fields of `record` in the order of its members, so that the
+// first fault in that order is the one told; `others`, if given, names the
+// members to pass over.
 template <class Fields, std::size_t N>
-Fields read_record(const json &record, const Member<Fields> (&members)[N], Fields fields)
+Fields read_record(const json &record, const Member<Fields> (&members)[N], Fields fields, OtherMembers *others)
 {
     if (!record.is_object())
         fail("expected an object of record fields, got " + kind_of(record), &record);
-    for (const auto &[name, value] : record.items()) {
+    for (const auto &[name, value] : record.get_ref<const json::object_t &>()) {
         const Member<Fields> *member = nullptr;
         for (const Member<Fields> &m : members)
-            if (name == m.name)
+            if (name == m.name) {
                 member = &m;
+                break;
+            }
+        if (member == nullptr && others != nullptr && others->is_one(name)) {
+            others->met = true;
+            continue;
+        }
         if (member == nullptr) {
             std::string known;
             for (const Member<Fields> &m : members)
@@ -337,16 +346,35 @@ std::int32_t json_seconds(const nlohmann::json &value)
     return json_integer<std::int32_t>(value);
 }
 
-LogRecordFields log_record_from_json(const nlohmann::json &record)
+namespace {
+
+LogRecordFields log_record_of(const json &record, OtherMembers *others)
 {
     LogRecordFields fields;
     fields.in_use = log_record::in_use_mark;
-    return read_record(record, log_record_members, fields);
+    return read_record(record, log_record_members, std::move(fields), others);
+}
+
+} // namespace
+
+LogRecordFields log_record_from_json(const nlohmann::json &record)
+{
+    return log_record_of(record, nullptr);
+}
+
+LogRecordFields log_record_from_json(const nlohmann::json &record, OtherMembers &others)
+{
+    return log_record_of(record, &others);
 }
 
 ReportFields report_from_json(const nlohmann::json &record)
 {
-    return read_record(record, report_members, ReportFields{});
+    return read_record(record, report_members, ReportFields{}, nullptr);
+}
+
+ReportFields report_from_json(const nlohmann::json &record, OtherMembers &others)
+{
+    return read_record(record, report_members, ReportFields{}, &others);
 }
 
 void read_log_slots(ByteSource &source, const std::function<void(const LogRecordFields &)> &slot)
