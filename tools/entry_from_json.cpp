@@ -12,6 +12,7 @@
 #include "entry_json.h"
 #include "hex_text.h"
 #include "log_slots.h"
+#include "member_name.h"
 #include "quoted_text.h"
 #include "record_encoder.h"
 #include "record_json.h"
@@ -34,7 +35,7 @@ constexpr const char *entry_members = "data_type, stamp, record";
 enum class Member : std::uint8_t { data_type, stamp, record, source, entry, slot, log, bytes, skipped, catalogue };
 constexpr std::string_view member_names[] = {"data_type", "stamp", "record", "source", "entry",
                                              "slot",      "log",   "bytes",  "skipped", "catalogue"};
-constexpr std::size_t member_count = std::size(member_names);
+constexpr codec::NameIndex member_index{member_names};
 
 std::string members_list()
 {
@@ -85,18 +86,18 @@ public:
     explicit Members(const json::object_t &entry)
     {
         for (const auto &[name, value] : entry) {
-            const auto *known = std::find(std::begin(member_names), std::end(member_names), name);
-            if (known == std::end(member_names))
+            const std::size_t known = member_index.find(name);
+            if (known == codec::NameIndex::none)
                 throw EntryFailure{Pointer{} / name,
                                    "unknown member " + codec::quote(name) + " (" + members_list() + ")"};
-            found_[static_cast<std::size_t>(known - std::begin(member_names))] = &value;
+            found_[known] = &value;
         }
     }
 
     const json *operator[](Member m) const { return found_[static_cast<std::size_t>(m)]; }
 
 private:
-    std::array<const json *, member_count> found_{};
+    std::array<const json *, std::size(member_names)> found_{};
 };
 
 // A value as a message shows it: as JSON writes it, cut short.
@@ -127,12 +128,12 @@ entry_stamp_t stamp_of(const json &stamp)
     bool has_sec = false;
     const json *utc = nullptr;
     for (const auto &[name, value] : stamp.get_ref<const json::object_t &>()) {
-        if (name == "sec") {
+        if (codec::same_name(name, "sec")) {
             when.sec = read_at(At{"stamp", "sec"}, value, codec::json_seconds);
             has_sec = true;
-        } else if (name == "usec") {
+        } else if (codec::same_name(name, "usec")) {
             when.usec = read_at(At{"stamp", "usec"}, value, codec::json_integer<std::int32_t>);
-        } else if (name == "utc") {
+        } else if (codec::same_name(name, "utc")) {
             utc = &value; // derived from sec, which may come after it
         } else {
             throw EntryFailure{Pointer{} / "stamp" / name, "unknown member " + codec::quote(name) +
@@ -298,7 +299,9 @@ Entry entry_from_json(const std::string &name, const codec::JsonEntry &json)
     Entry entry;
     entry.source = name;
     entry.number = json.number();
-    entry.place = name + ", entry " + std::to_string(entry.number);
+    const std::string number = std::to_string(entry.number);
+    entry.place.reserve(name.size() + 8 + number.size());
+    entry.place.append(name).append(", entry ").append(number);
     try {
         read_entry(json.value(), entry);
     } catch (const EntryFailure &f) {
