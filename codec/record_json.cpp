@@ -5,6 +5,7 @@
 #include <string>
 
 #include "json_stream.h"
+#include "member_name.h"
 #include "quoted_text.h"
 #include "utc_text.h"
 
@@ -60,7 +61,7 @@ struct Integer {
     bool beyond_64_bits = false;
 };
 
-Integer integer_of_text(const std::string &text)
+Integer integer_of_text(std::string_view text)
 {
     std::string_view digits = text;
     Integer n;
@@ -99,16 +100,16 @@ Integer integer_of_double(const json &value)
 
 Integer integer_of(const json &value)
 {
-    if (value.is_number_unsigned())
-        return Integer{false, value.get<std::uint64_t>()};
-    if (value.is_number_integer()) {
-        const std::int64_t v = value.get<std::int64_t>();
+    if (const auto *u = value.get_ptr<const json::number_unsigned_t *>())
+        return Integer{false, *u};
+    if (const auto *i = value.get_ptr<const json::number_integer_t *>()) {
+        const std::int64_t v = *i;
         return Integer{v < 0, v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v)};
     }
     if (value.is_number_float())
         return integer_of_double(value);
     if (value.is_string())
-        return integer_of_text(value.get<std::string>());
+        return integer_of_text(value.get_ref<const std::string &>());
     fail("expected an integer, got " + kind_of(value), &value);
 }
 
@@ -205,7 +206,7 @@ template <class Fields> struct Member {
 };
 
 using L = LogRecordFields;
-const Member<L> log_record_members[] = {
+constexpr Member<L> log_record_members[] = {
     {"syserr_code", integer_member<&L::syserr_code>},
     {"dev_id", integer_member<&L::dev_id>},
     {"errtype", integer_member<&L::errtype>},
@@ -223,7 +224,7 @@ const Member<L> log_record_members[] = {
 };
 
 using R = ReportFields;
-const Member<R> report_members[] = {
+constexpr Member<R> report_members[] = {
     {"uuid", integer_member<&R::uuid>},
     {"dev_id", integer_member<&R::dev_id>},
     {"dev_inst", integer_member<&R::dev_inst>},
@@ -239,16 +240,25 @@ const Member<R> report_members[] = {
     {"inband_port_bit_map", port_map_member<&R::inband_port_bit_map, range_list_port_range, add_range_list_port>},
 };
 
+constexpr NameIndex log_record_index{log_record_members, &Member<L>::name};
+constexpr NameIndex report_index{report_members, &Member<R>::name};
+
+// Reads the fields of `record` in the order of its members, so that the
+// first fault in that order is the one told; `others`, if given, names the
+// members to pass over.
 template <class Fields, std::size_t N>
-Fields read_record(const json &record, const Member<Fields> (&members)[N], Fields fields)
+Fields read_record(const json &record, const Member<Fields> (&members)[N], const NameIndex &index, Fields fields,
+                   OtherMembers *others)
 {
     if (!record.is_object())
         fail("expected an object of record fields, got " + kind_of(record), &record);
-    for (const auto &[name, value] : record.items()) {
-        const Member<Fields> *member = nullptr;
-        for (const Member<Fields> &m : members)
-            if (name == m.name)
-                member = &m;
+    for (const auto &[name, value] : record.get_ref<const json::object_t &>()) {
+        const std::size_t found = index.find(name);
+        const Member<Fields> *member = found != NameIndex::none ? &members[found] : nullptr;
+        if (member == nullptr && others != nullptr && others->is_one(name)) {
+            others->met = true;
+            continue;
+        }
         if (member == nullptr) {
             std::string known;
             for (const Member<Fields> &m : members)
@@ -337,16 +347,35 @@ std::int32_t json_seconds(const nlohmann::json &value)
     return json_integer<std::int32_t>(value);
 }
 
-LogRecordFields log_record_from_json(const nlohmann::json &record)
+namespace {
+
+LogRecordFields log_record_of(const json &record, OtherMembers *others)
 {
     LogRecordFields fields;
     fields.in_use = log_record::in_use_mark;
-    return read_record(record, log_record_members, fields);
+    return read_record(record, log_record_members, log_record_index, std::move(fields), others);
+}
+
+} // namespace
+
+LogRecordFields log_record_from_json(const nlohmann::json &record)
+{
+    return log_record_of(record, nullptr);
+}
+
+LogRecordFields log_record_from_json(const nlohmann::json &record, OtherMembers &others)
+{
+    return log_record_of(record, &others);
 }
 
 ReportFields report_from_json(const nlohmann::json &record)
 {
-    return read_record(record, report_members, ReportFields{});
+    return read_record(record, report_members, report_index, ReportFields{}, nullptr);
+}
+
+ReportFields report_from_json(const nlohmann::json &record, OtherMembers &others)
+{
+    return read_record(record, report_members, report_index, ReportFields{}, &others);
 }
 
 void read_log_slots(ByteSource &source, const std::function<void(const LogRecordFields &)> &slot)

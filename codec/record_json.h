@@ -51,17 +51,28 @@ public:
                           const std::string &context) const;
 };
 
+// Members that a record's object may hold beside its fields, which the
+// readers below pass over for their caller to check: `is_one` tells them
+// by name, and `met` is set when the object holds one. A field is never
+// one of them.
+struct OtherMembers {
+    bool (*is_one)(std::string_view name);
+    bool met = false;
+};
+
 // One exception_log_record. Members: syserr_code, dev_id, errtype,
 // dev_err_code, phy_port_layer, port_bit_map (ports 8 to 64), dsap, uuid,
 // description (128 bytes), jiffies, in_use (true, false or 0 to 255),
 // time_sec, time_usec, dev_inst.
 LogRecordFields log_record_from_json(const nlohmann::json &record);
+LogRecordFields log_record_from_json(const nlohmann::json &record, OtherMembers &others);
 
 // One exception_report. Members: uuid, dev_id, dev_inst, exception_type,
 // error_type, dev_err_code, syserr_code, phy_port_layer, port_bit_map (an
 // array of ports 1 to 512), description (135 bytes), time_sec, time_usec,
 // inband_port_bit_map (ports 1 to 64).
 ReportFields report_from_json(const nlohmann::json &record);
+ReportFields report_from_json(const nlohmann::json &record, OtherMembers &others);
 
 // A log of the exception logger service: a JSON array of log record
 // objects, one per slot, in slot order, read through JsonStream as it

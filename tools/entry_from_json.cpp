@@ -1,6 +1,8 @@
 #include "entry_from_json.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "entry_json.h"
 #include "hex_text.h"
 #include "log_slots.h"
+#include "member_name.h"
 #include "quoted_text.h"
 #include "record_encoder.h"
 #include "record_json.h"
@@ -27,8 +30,12 @@ using Pointer = json::json_pointer;
 using EntryFailure = codec::RecordJsonError;
 
 constexpr const char *entry_members = "data_type, stamp, record";
-constexpr std::string_view known_members[] = {"data_type", "stamp", "record", "source", "entry",
-                                              "slot",      "log",   "bytes",  "skipped", "catalogue"};
+
+// The members that an entry may hold, in the order of member_names.
+enum class Member : std::uint8_t { data_type, stamp, record, source, entry, slot, log, bytes, skipped, catalogue };
+constexpr std::string_view member_names[] = {"data_type", "stamp", "record", "source", "entry",
+                                             "slot",      "log",   "bytes",  "skipped", "catalogue"};
+constexpr codec::NameIndex member_index{member_names};
 
 std::string members_list()
 {
@@ -36,23 +43,62 @@ std::string members_list()
            "; --json also writes source, entry, slot, log, bytes, skipped, catalogue";
 }
 
+// Where a value of the entry stands: the entry itself, one of its members,
+// or a member of that (a stamp's sec). Reading a good entry never needs
+// the pointer, so it is made only for a message.
+struct At {
+    const char *member = nullptr;
+    const char *inner = nullptr;
+
+    Pointer pointer() const
+    {
+        Pointer p;
+        if (member != nullptr)
+            p /= member;
+        if (inner != nullptr)
+            p /= inner;
+        return p;
+    }
+};
+
+[[noreturn]] void fail(const At &at, const std::string &message)
+{
+    throw EntryFailure{at.pointer(), message};
+}
+
 // Reads one value of an entry, placing a reader's complaint at it.
-template <class Read> auto read_at(const Pointer &at, const json &value, Read read)
+template <class Read> auto read_at(const At &at, const json &value, Read read)
 {
     try {
         return read(value);
     } catch (const codec::RecordJsonError &e) {
-        throw e.inside(at);
+        throw e.inside(at.pointer());
     } catch (const std::length_error &e) {
-        throw EntryFailure{at, e.what()};
+        fail(at, e.what());
     }
 }
 
-const json *member(const json &entry, const char *name)
-{
-    const auto found = entry.find(name);
-    return found == entry.end() ? nullptr : &*found;
-}
+// The entry's members by what they are, found in one pass; one that it
+// leaves out is null. A member that an entry cannot have fails, the first
+// in the entry's order.
+class Members {
+public:
+    explicit Members(const json::object_t &entry)
+    {
+        for (const auto &[name, value] : entry) {
+            const std::size_t known = member_index.find(name);
+            if (known == codec::NameIndex::none)
+                throw EntryFailure{Pointer{} / name,
+                                   "unknown member " + codec::quote(name) + " (" + members_list() + ")"};
+            found_[known] = &value;
+        }
+    }
+
+    const json *operator[](Member m) const { return found_[static_cast<std::size_t>(m)]; }
+
+private:
+    std::array<const json *, std::size(member_names)> found_{};
+};
 
 // A value as a message shows it: as JSON writes it, cut short.
 std::string shown(const json &value)
@@ -67,183 +113,179 @@ std::string shown(const json &value)
     throw EntryFailure{at, shown(given) + " disagrees with " + source + " " + shown(derived)};
 }
 
-std::string text_at(const Pointer &at, const json &value)
+const std::string &text_at(const At &at, const json &value)
 {
     if (!value.is_string())
-        throw EntryFailure{at, "expected a text, got " + codec::kind_of_value(value)};
-    return value.get<std::string>();
+        fail(at, "expected a text, got " + codec::kind_of_value(value));
+    return value.get_ref<const std::string &>();
 }
 
 entry_stamp_t stamp_of(const json &stamp)
 {
-    const Pointer at = Pointer{} / "stamp";
     if (!stamp.is_object())
-        throw EntryFailure{at, "expected an object with sec and usec, got " + std::string(stamp.type_name())};
+        fail(At{"stamp"}, "expected an object with sec and usec, got " + std::string(stamp.type_name()));
     entry_stamp_t when{0, 0};
     bool has_sec = false;
     const json *utc = nullptr;
-    for (const auto &[name, value] : stamp.items()) {
-        if (name == "sec") {
-            when.sec = read_at(at / name, value, codec::json_seconds);
+    for (const auto &[name, value] : stamp.get_ref<const json::object_t &>()) {
+        if (codec::same_name(name, "sec")) {
+            when.sec = read_at(At{"stamp", "sec"}, value, codec::json_seconds);
             has_sec = true;
-        } else if (name == "usec") {
-            when.usec = read_at(at / name, value, codec::json_integer<std::int32_t>);
-        } else if (name == "utc") {
+        } else if (codec::same_name(name, "usec")) {
+            when.usec = read_at(At{"stamp", "usec"}, value, codec::json_integer<std::int32_t>);
+        } else if (codec::same_name(name, "utc")) {
             utc = &value; // derived from sec, which may come after it
         } else {
-            throw EntryFailure{at / name,
-                               "unknown member " + codec::quote(name) + " (the members are sec, usec; utc as --json writes it)"};
+            throw EntryFailure{Pointer{} / "stamp" / name, "unknown member " + codec::quote(name) +
+                                                               " (the members are sec, usec; utc as --json writes it)"};
         }
     }
     if (!has_sec)
-        throw EntryFailure{at, "the stamp has no sec"};
-    if (utc != nullptr && *utc != json(codec::utc_text(when.sec)))
-        disagrees(at / "utc", *utc, "the seconds, which give", codec::utc_text(when.sec));
+        fail(At{"stamp"}, "the stamp has no sec");
+    if (utc != nullptr && (!utc->is_string() || utc->get_ref<const std::string &>() != codec::utc_text(when.sec)))
+        disagrees(At{"stamp", "utc"}.pointer(), *utc, "the seconds, which give", codec::utc_text(when.sec));
     return when;
 }
 
-std::vector<unsigned char> hex_at(const Pointer &at, const std::string &text)
+std::vector<unsigned char> hex_at(const At &at, const std::string &text)
 {
     try {
         return codec::parse_hex_text(text);
     } catch (const codec::HexTextError &e) {
-        throw EntryFailure{at, "line " + std::to_string(e.line()) + ", column " + std::to_string(e.column()) +
-                                   " of its hex text: " + e.problem()};
+        fail(at, "line " + std::to_string(e.line()) + ", column " + std::to_string(e.column()) +
+                     " of its hex text: " + e.problem());
     }
 }
 
+bool is_log_record_derived(std::string_view name)
+{
+    return is_derived_member(EXCEPTIONLOG_DATA_TYPE_LOG_RECORD, name);
+}
+
+bool is_report_derived(std::string_view name)
+{
+    return is_derived_member(EXCEPTIONLOG_DATA_TYPE_REPORT, name);
+}
+
+template <class Fields> std::vector<unsigned char> encoded(const Fields &fields)
+{
+    const auto bytes = codec::encode(fields);
+    return {bytes.begin(), bytes.end()};
+}
+
 // A record's fields by name, its derived members each checked against
-// what the fields give.
+// what the fields give once the fields are read.
 std::vector<unsigned char> fields_of(std::int32_t data_type, const json &record)
 {
-    const Pointer at = Pointer{} / "record";
-    if (data_type != EXCEPTIONLOG_DATA_TYPE_LOG_RECORD && data_type != EXCEPTIONLOG_DATA_TYPE_REPORT)
-        throw EntryFailure{at, "fields by name are for data types log and report; give a record of data type " +
-                                   std::to_string(data_type) + " as a text of hex"};
-    const bool has_derived = std::any_of(record.items().begin(), record.items().end(), [&](const auto &item) {
-        return is_derived_member(data_type, item.key());
-    });
-    json fields_only;
-    const json *fields = &record;
-    if (has_derived) {
-        fields_only = json::object();
-        for (const auto &[name, value] : record.items())
-            if (!is_derived_member(data_type, name))
-                fields_only[name] = value;
-        fields = &fields_only;
-    }
-    std::vector<unsigned char> bytes;
-    if (data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD) {
-        const auto encoded = codec::encode(read_at(at, *fields, codec::log_record_from_json));
-        bytes.assign(encoded.begin(), encoded.end());
-    } else {
-        const auto encoded = codec::encode(read_at(at, *fields, codec::report_from_json));
-        bytes.assign(encoded.begin(), encoded.end());
-    }
-    if (has_derived) {
+    const At at{"record"};
+    const bool log_record = data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD;
+    if (!log_record && data_type != EXCEPTIONLOG_DATA_TYPE_REPORT)
+        fail(at, "fields by name are for data types log and report; give a record of data type " +
+                     std::to_string(data_type) + " as a text of hex");
+    codec::OtherMembers derived_members{log_record ? is_log_record_derived : is_report_derived};
+    const std::vector<unsigned char> bytes =
+        log_record ? encoded(read_at(at, record, [&](const json &r) { return codec::log_record_from_json(r, derived_members); }))
+                   : encoded(read_at(at, record, [&](const json &r) { return codec::report_from_json(r, derived_members); }));
+    if (derived_members.met) {
         const nlohmann::ordered_json derived = record_json(data_type, bytes.data());
-        for (const auto &[name, value] : record.items())
-            if (is_derived_member(data_type, name) && value != json(derived[name]))
-                disagrees(at / name, value, "the record's fields, which give", json(derived[name]));
+        for (const auto &[name, value] : record.get_ref<const json::object_t &>()) {
+            if (!derived_members.is_one(name))
+                continue;
+            const json given_by_fields(derived.at(name));
+            if (value != given_by_fields)
+                disagrees(Pointer{} / "record" / name, value, "the record's fields, which give", given_by_fields);
+        }
     }
     return bytes;
 }
 
 std::vector<unsigned char> record_of(std::int32_t data_type, const json &record)
 {
-    const Pointer at = Pointer{} / "record";
     if (record.is_string())
-        return hex_at(at, record.get_ref<const std::string &>());
+        return hex_at(At{"record"}, record.get_ref<const std::string &>());
     if (!record.is_object())
-        throw EntryFailure{at, "expected the fields by name or a text of hex, got " +
-                                   std::string(record.type_name())};
+        fail(At{"record"}, "expected the fields by name or a text of hex, got " + std::string(record.type_name()));
     return fields_of(data_type, record);
 }
 
 // An entry that --json wrote for one that the viewer could not read.
-[[noreturn]] void skipped_where_read(const json &entry)
+[[noreturn]] void skipped_where_read(const json &entry, const json &skipped)
 {
-    for (const auto &item : entry.items())
-        if (item.key() != "source" && item.key() != "entry" && item.key() != "skipped")
-            throw EntryFailure{Pointer{} / item.key(), "an entry skipped where it was read has no " +
-                                                           codec::quote(item.key())};
-    throw EntryFailure{Pointer{}, "skipped where it was read: " +
-                                      codec::quote(text_at(Pointer{} / "skipped", entry["skipped"]))};
+    for (const auto &[name, value] : entry.get_ref<const json::object_t &>())
+        if (name != "source" && name != "entry" && name != "skipped")
+            throw EntryFailure{Pointer{} / name, "an entry skipped where it was read has no " + codec::quote(name)};
+    fail(At{}, "skipped where it was read: " + codec::quote(text_at(At{"skipped"}, skipped)));
 }
 
 void read_entry(const json &value, Entry &entry)
 {
     if (!value.is_object())
-        throw EntryFailure{Pointer{}, "expected an entry object (" + std::string(entry_members) + "), got " +
-                                          std::string(value.type_name())};
-    for (const auto &item : value.items())
-        if (std::find(std::begin(known_members), std::end(known_members), item.key()) == std::end(known_members))
-            throw EntryFailure{Pointer{} / item.key(),
-                               "unknown member " + codec::quote(item.key()) + " (" + members_list() + ")"};
-    if (const json *source = member(value, "source"))
-        text_at(Pointer{} / "source", *source);
-    if (const json *number = member(value, "entry"))
-        read_at(Pointer{} / "entry", *number, codec::json_uint64);
+        fail(At{}, "expected an entry object (" + std::string(entry_members) + "), got " +
+                       std::string(value.type_name()));
+    const Members members(value.get_ref<const json::object_t &>());
+    if (const json *source = members[Member::source])
+        text_at(At{"source"}, *source);
+    if (const json *number = members[Member::entry])
+        read_at(At{"entry"}, *number, codec::json_uint64);
     // The texts of the record are checked against the catalogue in use, so
     // one written under another catalogue is told as such.
-    if (const json *catalogue = member(value, "catalogue")) {
-        const std::string name = text_at(Pointer{} / "catalogue", *catalogue);
+    if (const json *catalogue = members[Member::catalogue]) {
+        const std::string &name = text_at(At{"catalogue"}, *catalogue);
         const standin::Catalogue *in_use = standin::catalogue_in_use();
         if (in_use != nullptr && name != in_use->name)
-            throw EntryFailure{Pointer{} / "catalogue", "written with the catalogue " + codec::quote(name) +
-                                                            ", but the catalogue in use is " +
-                                                            codec::quote(in_use->name)};
+            fail(At{"catalogue"}, "written with the catalogue " + codec::quote(name) +
+                                      ", but the catalogue in use is " + codec::quote(in_use->name));
     }
-    const json *data_type = member(value, "data_type");
-    if (data_type == nullptr && member(value, "skipped") != nullptr)
-        skipped_where_read(value);
+    const json *data_type = members[Member::data_type];
+    const json *skipped = members[Member::skipped];
+    if (data_type == nullptr && skipped != nullptr)
+        skipped_where_read(value, *skipped);
     if (data_type == nullptr)
-        throw EntryFailure{Pointer{}, std::string("the entry has no data_type (its members are ") + entry_members +
-                                          ")"};
-    entry.data_type = read_at(Pointer{} / "data_type", *data_type, data_type_from_json);
+        fail(At{}, std::string("the entry has no data_type (its members are ") + entry_members + ")");
+    entry.data_type = read_at(At{"data_type"}, *data_type, data_type_from_json);
 
-    const json *stamp = member(value, "stamp");
+    const json *stamp = members[Member::stamp];
     std::optional<entry_stamp_t> when;
     if (stamp != nullptr)
         when = stamp_of(*stamp);
 
-    const json *record = member(value, "record");
-    const json *bytes = member(value, "bytes");
+    const json *record = members[Member::record];
+    const json *bytes = members[Member::bytes];
     if (record != nullptr && bytes != nullptr)
-        throw EntryFailure{Pointer{} / "bytes", "an entry gives its record or its bytes, not both"};
+        fail(At{"bytes"}, "an entry gives its record or its bytes, not both");
     if (record == nullptr && bytes == nullptr)
-        throw EntryFailure{Pointer{}, std::string("the entry has no record (its members are ") + entry_members + ")"};
+        fail(At{}, std::string("the entry has no record (its members are ") + entry_members + ")");
     entry.bytes = record != nullptr ? record_of(entry.data_type, *record)
-                                    : hex_at(Pointer{} / "bytes", text_at(Pointer{} / "bytes", *bytes));
+                                    : hex_at(At{"bytes"}, text_at(At{"bytes"}, *bytes));
     entry.size = entry.bytes.size();
 
-    if (const json *slot = member(value, "slot")) {
-        entry.slot = read_at(Pointer{} / "slot", *slot, codec::json_uint64);
+    if (const json *slot = members[Member::slot]) {
+        entry.slot = read_at(At{"slot"}, *slot, codec::json_uint64);
         if (entry.data_type != EXCEPTIONLOG_DATA_TYPE_LOG_RECORD)
-            throw EntryFailure{Pointer{} / "data_type", "a slot of a log holds a log record (data type 1027)"};
+            fail(At{"data_type"}, "a slot of a log holds a log record (data type 1027)");
         // Its stamp is its record's own time, as --json writes it.
         const entry_stamp_t own = record_time(entry.data_type, entry.bytes);
         if (when && (when->sec != own.sec || when->usec != own.usec))
-            disagrees(Pointer{} / "stamp", *stamp, "its record's own time, which a slot has for its stamp:",
+            disagrees(At{"stamp"}.pointer(), *stamp, "its record's own time, which a slot has for its stamp:",
                       json{{"sec", own.sec}, {"usec", own.usec}});
     }
-    if (const json *log = member(value, "log")) {
+    if (const json *log = members[Member::log]) {
         if (!entry.slot)
-            throw EntryFailure{Pointer{} / "log", "log, the Log# number of a slot in use, goes with slot"};
+            fail(At{"log"}, "log, the Log# number of a slot in use, goes with slot");
         entry.log_number = static_cast<std::int32_t>(
-            read_at(Pointer{} / "log", *log, [](const json &v) { return codec::json_integer(v, 0, INT32_MAX); }));
+            read_at(At{"log"}, *log, [](const json &v) { return codec::json_integer(v, 0, INT32_MAX); }));
         if (!is_shown_slot(entry))
-            throw EntryFailure{Pointer{} / "log", "a slot that is not in use has no Log# number"};
+            fail(At{"log"}, "a slot that is not in use has no Log# number");
     }
     entry.stamp = when ? *when : record_time(entry.data_type, entry.bytes);
 
-    if (const json *skipped = member(value, "skipped")) {
+    if (skipped != nullptr) {
         const std::string reason = too_short(entry);
-        if (text_at(Pointer{} / "skipped", *skipped) != reason)
-            throw EntryFailure{Pointer{} / "skipped",
-                               codec::quote(skipped->get_ref<const std::string &>()) +
-                                   (reason.empty() ? " where the entry is not too short to show"
-                                                   : " disagrees with the entry, which is " + codec::quote(reason))};
+        const std::string &given = text_at(At{"skipped"}, *skipped);
+        if (given != reason)
+            fail(At{"skipped"}, codec::quote(given) + (reason.empty()
+                                                          ? " where the entry is not too short to show"
+                                                          : " disagrees with the entry, which is " + codec::quote(reason)));
     }
     const std::size_t held = held_bytes(entry.data_type);
     if (entry.bytes.size() > held)
@@ -257,7 +299,9 @@ Entry entry_from_json(const std::string &name, const codec::JsonEntry &json)
     Entry entry;
     entry.source = name;
     entry.number = json.number();
-    entry.place = name + ", entry " + std::to_string(entry.number);
+    const std::string number = std::to_string(entry.number);
+    entry.place.reserve(name.size() + 8 + number.size());
+    entry.place.append(name).append(", entry ").append(number);
     try {
         read_entry(json.value(), entry);
     } catch (const EntryFailure &f) {

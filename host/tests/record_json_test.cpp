@@ -52,6 +52,37 @@ TEST(LogRecordFromJson, LeavesOutMembersAtZeroAndTheSlotInUse)
     EXPECT_EQ(log_record_from_json(json{{"in_use", true}}).in_use, 1);
 }
 
+bool is_note(std::string_view name)
+{
+    return name == "note" || name == "dev_id";
+}
+
+TEST(RecordFromJson, PassesOverTheOtherMembersThatItIsTold)
+{
+    OtherMembers others{is_note};
+    const LogRecordFields f = log_record_from_json(json{{"note", {1, 2}}, {"dev_id", 7}}, others);
+    EXPECT_TRUE(others.met);
+    EXPECT_EQ(f.dev_id, 7) << "a field is read even where is_one would take it";
+    OtherMembers none{is_note};
+    EXPECT_EQ(report_from_json(json{{"dev_id", 9}}, none).dev_id, 9);
+    EXPECT_FALSE(none.met);
+    OtherMembers after_fault{is_note};
+    try {
+        log_record_from_json(json{{"dev_id", 65536}, {"note", 1}, {"zz", 1}}, after_fault);
+        ADD_FAILURE() << "accepted a field out of its range";
+    } catch (const RecordJsonError &e) {
+        EXPECT_EQ(e.pointer.to_string(), "/dev_id") << "the first fault in the members' order";
+    }
+    OtherMembers unknown{is_note};
+    try {
+        report_from_json(json{{"note", 1}, {"notes", 1}}, unknown);
+        ADD_FAILURE() << "accepted a member that is neither";
+    } catch (const RecordJsonError &e) {
+        EXPECT_EQ(e.pointer.to_string(), "/notes");
+        EXPECT_THAT(e.what(), HasSubstr("unknown field 'notes' (the fields are uuid, dev_id,"));
+    }
+}
+
 TEST(LogRecordFromJson, TakesAWholeNumberInAnyOfItsForms)
 {
     const LogRecordFields f = log_record_from_json(
