@@ -58,15 +58,14 @@ constexpr auto escapes = [] {
     struct Table {
         char of[256] = {};
     } table;
-    for (int c = 0; c < 0x20; ++c)
+    for (unsigned c = 0; c < 0x20; ++c)
         table.of[c] = 'u';
-    table.of['\b'] = 'b';
-    table.of['\t'] = 't';
-    table.of['\n'] = 'n';
-    table.of['\f'] = 'f';
-    table.of['\r'] = 'r';
-    table.of['"'] = '"';
-    table.of['\\'] = '\\';
+    constexpr struct {
+        unsigned char byte;
+        char escape;
+    } named[] = {{'\b', 'b'}, {'\t', 't'}, {'\n', 'n'}, {'\f', 'f'}, {'\r', 'r'}, {'"', '"'}, {'\\', '\\'}};
+    for (const auto &[byte, escape] : named)
+        table.of[byte] = escape;
     return table;
 }();
 
