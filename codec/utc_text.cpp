@@ -1,7 +1,6 @@
 #include "utc_text.h"
 
 #include <chrono>
-#include <cstdio>
 #include <limits>
 
 #include "quoted_text.h"
@@ -30,10 +29,19 @@ std::string utc_text(std::int32_t seconds)
     const sys_days day = floor<days>(when);
     const year_month_day date{day};
     const hh_mm_ss<std::chrono::seconds> time{when - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", int{date.year()},
-                  unsigned{date.month()}, unsigned{date.day()}, static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
+    // Digits by hand: this runs for every entry that the viewer writes. Every
+    // year of the range has four digits.
+    std::string text = "0000-00-00T00:00:00Z";
+    const auto put = [&text](std::size_t at, unsigned value, std::size_t digits) {
+        for (std::size_t i = at + digits; i > at; value /= 10)
+            text[--i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, static_cast<unsigned>(int{date.year()}), 4);
+    put(5, unsigned{date.month()}, 2);
+    put(8, unsigned{date.day()}, 2);
+    put(11, static_cast<unsigned>(time.hours().count()), 2);
+    put(14, static_cast<unsigned>(time.minutes().count()), 2);
+    put(17, static_cast<unsigned>(time.seconds().count()), 2);
     return text;
 }
 

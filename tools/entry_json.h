@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,10 @@ namespace exlog::view {
 // "source", "entry" and "skipped". `skipped` is empty for an entry that is
 // not skipped. The viewer reads all of it back (entry_from_json.h).
 nlohmann::ordered_json entry_json(const Entry &entry, const std::string &skipped);
+
+// The same members as text, appended to `out`: the bytes of entry_json()'s
+// dump(-1, ' ', false, error_handler_t::replace), without building it.
+void write_entry_json(std::string &out, const Entry &entry, const std::string &skipped);
 
 // The "record" object of a record of a data type that the plug-in shows.
 nlohmann::ordered_json record_json(std::int32_t data_type, const unsigned char *bytes);

@@ -1,6 +1,7 @@
 #include "json_output.h"
 
 #include <cstdio>
+#include <string>
 
 #include "data_types.h"
 #include "entry_json.h"
@@ -9,12 +10,10 @@ namespace exlog::view {
 
 namespace {
 
-// The entry's --json form, after the report has named it where it cannot
-// be decoded.
-nlohmann::ordered_json decoded(const Entry &entry, Report &report)
+// Why the entry cannot be decoded, or nothing; the report names it where
+// it cannot.
+std::string reason_told(const Entry &entry, Report &report)
 {
-    if (entry.captured)
-        return *entry.captured;
     const std::string reason = too_short(entry);
     if (!entry.unreadable.empty())
         report.say(entry.source + ":" + entry.unreadable + "; not decoded", some_not_shown);
@@ -22,18 +21,29 @@ nlohmann::ordered_json decoded(const Entry &entry, Report &report)
         report.note(where(entry), reason + "; not decoded", some_not_shown);
     else if (kind_of(entry.data_type) == nullptr)
         report.raise(some_not_shown);
-    return entry_json(entry, reason);
+    return reason;
+}
+
+// The entry's --json form, after the report has named it where it cannot
+// be decoded.
+nlohmann::ordered_json decoded(const Entry &entry, Report &report)
+{
+    if (entry.captured)
+        return *entry.captured;
+    return entry_json(entry, reason_told(entry, report));
 }
 
 } // namespace
 
 void JsonOutput::take(const Entry &entry)
 {
-    // Descriptions are bytes; any that are not UTF-8 show as U+FFFD.
-    const std::string line =
-        decoded(entry, report_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    line_.clear();
+    if (entry.captured)
+        line_ = entry.captured->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    else
+        write_entry_json(line_, entry, reason_told(entry, report_));
+    line_ += '\n';
+    std::fwrite(line_.data(), 1, line_.size(), stdout);
 }
 
 void CsvOutput::take(const Entry &entry)

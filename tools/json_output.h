@@ -5,6 +5,8 @@
 // entry that it cannot decode.
 #pragma once
 
+#include <string>
+
 #include "csv_output.h"
 #include "entry_sink.h"
 #include "report.h"
@@ -20,6 +22,7 @@ public:
 
 private:
     Report &report_;
+    std::string line_; // the entry's line, its room kept from entry to entry
 };
 
 class CsvOutput final : public EntrySink {
