@@ -1,12 +1,13 @@
 #include "pipeline.h"
 
 #include <cstdio>
-#include <new>
+#include <string>
 
 #include "data_types.h"
 #include "entry_source.h"
 #include "exception_report_layout.h"
 #include "log_slots.h"
+#include "out_of_memory.h"
 #include "selection.h"
 
 namespace exlog::view {
@@ -125,20 +126,20 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         bool given = false;
         SlotTally tally(report, options.all_slots);
         try {
-            Input input(file);
-            const std::unique_ptr<EntrySource> source = open_source(input, options, report);
-            for (Entry entry; !output_failed() && source->next(entry);) {
-                given = true;
-                slots_met = slots_met || entry.slot.has_value();
-                if (!tally.pass(entry))
-                    continue;
-                const EntryKeys keys = keys_of(entry, selection.needs_keys());
-                selection.offer(keys, std::move(entry), emit);
-            }
+            host::read_naming_file<InputError>(file == "-" ? std::string("standard input") : file, [&] {
+                Input input(file);
+                const std::unique_ptr<EntrySource> source = open_source(input, options, report);
+                for (Entry entry; !output_failed() && source->next(entry);) {
+                    given = true;
+                    slots_met = slots_met || entry.slot.has_value();
+                    if (!tally.pass(entry))
+                        continue;
+                    const EntryKeys keys = keys_of(entry, selection.needs_keys());
+                    selection.offer(keys, std::move(entry), emit);
+                }
+            });
         } catch (const InputError &e) {
             report.input_fault(e.what());
-        } catch (const std::bad_alloc &) {
-            report.input_fault((file == "-" ? std::string("standard input") : file) + ": out of memory while reading it");
         }
         tally.finish();
         report.end_input(given);
