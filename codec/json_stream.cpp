@@ -673,12 +673,12 @@ private:
     // The quick way through the entries after the form is known: an object
     // that the bytes held take whole (in JSON Lines, up to the end of its
     // line) is read from them at once, and the entry is the same as the
-    // parser's events would make it. False, with
-    // nothing taken, for any other text: the parser reads it and says what
-    // is wrong, if anything. An object cut off by the end of the bytes held
-    // is tried once more after a read, so that the one at the end of the
-    // buffer goes the quick way too; a source that gives bytes a few at a
-    // time leaves it to the parser, which reads on as they come.
+    // parser's events would make it. False, with nothing taken, for any
+    // other text: the parser reads it and says what is wrong, if anything.
+    // An object cut off by the end of the bytes held is tried once more
+    // after a read, so that the one at the end of the buffer goes the quick
+    // way too; a source that gives bytes a few at a time leaves it to the
+    // parser, which reads on as they come.
     bool read_quickly(JsonEntry &entry)
     {
         for (bool again = false;; again = true) {

@@ -17,6 +17,11 @@
 // stands; an entry of more than max_entry_bytes of text is refused at its
 // start, before it is held whole. Lines are counted from 1 and columns in
 // characters (codec::column_of); a leading byte-order mark is no column.
+//
+// Once the form is known, an entry in the forms that entries take almost
+// always is read from the buffer at once (json_quick_reader.h); the JSON
+// library's parser reads everything else, a byte at a time, so that every
+// fault is told in its words at its place.
 #pragma once
 
 #include <cstddef>
