@@ -340,7 +340,7 @@ std::vector<Case> hostile_entries()
     Entry source = log_entry(high);
     source.source = "\xE2\x82\xAC dir/\xF0\x9F\x98\x80.json";
     cases.push_back({"non-ASCII source", source, {}});
-    source.source = std::string("bad \xC0\x80 name\0.json", 19);
+    source.source = std::string("bad \xC0\x80 name\0.json", 17);
     cases.push_back({"invalid UTF-8 and NUL in the source", source, {}});
     return cases;
 }
