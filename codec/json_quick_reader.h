@@ -36,7 +36,7 @@ public:
     {
     }
 
-    // Handler: at(lines, columns) with where the next value or name begins,
+    // Handler: begins_at(lines, columns) with where the next value or name begins,
     // in lines after the first and in characters after the start of its
     // line (of the text's start, on the first); then null(), boolean(b),
     // number_integer(std::int64_t), number_unsigned(std::uint64_t),
@@ -97,7 +97,7 @@ private:
 
     template <class Handler> void place(Handler &handler)
     {
-        handler.at(lines_, taken_columns());
+        handler.begins_at(lines_, taken_columns());
     }
 
     template <class Handler> bool value(Handler &handler, std::size_t depth)

@@ -541,7 +541,7 @@ public:
         throw parser_complaint(cursor_, chars_read, last_token, e, stand_in_trace_);
     }
     // The quick reader's word of where its next event's value begins.
-    void at(std::size_t lines, std::size_t columns)
+    void begins_at(std::size_t lines, std::size_t columns)
     {
         quick_at_ = lines == 0 ? TextPosition{quick_start_.line, quick_start_.column + columns}
                                : TextPosition{quick_start_.line + lines, 1 + columns};

@@ -94,7 +94,11 @@ public:
         }
     }
 
-    const json *operator[](Member m) const { return found_[static_cast<std::size_t>(m)]; }
+    const json *operator[](Member m) const
+    {
+        // cppcheck-suppress CastIntegerToAddressAtReturn ; it takes the element, a pointer, for an integer
+        return found_[static_cast<std::size_t>(m)];
+    }
 
 private:
     std::array<const json *, std::size(member_names)> found_{};
@@ -183,7 +187,7 @@ std::vector<unsigned char> fields_of(std::int32_t data_type, const json &record)
         fail(at, "fields by name are for data types log and report; give a record of data type " +
                      std::to_string(data_type) + " as a text of hex");
     codec::OtherMembers derived_members{log_record ? is_log_record_derived : is_report_derived};
-    const std::vector<unsigned char> bytes =
+    std::vector<unsigned char> bytes =
         log_record ? encoded(read_at(at, record, [&](const json &r) { return codec::log_record_from_json(r, derived_members); }))
                    : encoded(read_at(at, record, [&](const json &r) { return codec::report_from_json(r, derived_members); }));
     if (derived_members.met) {

@@ -26,6 +26,7 @@ using nlohmann::ordered_json;
 // derived members: the other sink of the member lists below, beside
 // JsonTextWriter. A member takes the C++ type that the list gives it, so
 // the value holds the same kind of number.
+// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
 class JsonBuilder {
 public:
     void open() { open_.push_back(&root_); }

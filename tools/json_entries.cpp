@@ -1,5 +1,7 @@
 #include "json_entries.h"
 
+#include <cstdint>
+
 #include "entry_from_json.h"
 #include "json_stream.h"
 
@@ -36,7 +38,9 @@ public:
             if (is_shown_slot(entry)) {
                 if (!entry.log_number)
                     entry.log_number = next_log_;
-                next_log_ = *entry.log_number + 1;
+                // A log holds far fewer slots than the numbers go; one that
+                // names the last number keeps it for the slots after it.
+                next_log_ = *entry.log_number == INT32_MAX ? INT32_MAX : *entry.log_number + 1;
             }
             return true;
         }

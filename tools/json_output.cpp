@@ -14,7 +14,7 @@ namespace {
 // it cannot.
 std::string reason_told(const Entry &entry, Report &report)
 {
-    const std::string reason = too_short(entry);
+    std::string reason = too_short(entry);
     if (!entry.unreadable.empty())
         report.say(entry.source + ":" + entry.unreadable + "; not decoded", some_not_shown);
     else if (!reason.empty())

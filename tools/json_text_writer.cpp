@@ -1,5 +1,6 @@
 #include "json_text_writer.h"
 
+#include <array>
 #include <cstddef>
 
 #include <nlohmann/json.hpp>
@@ -54,19 +55,18 @@ bool well_formed_utf8(std::string_view text)
 
 // The escape of each byte below 0x20 and of '"' and '\\'; 0 for a byte
 // written as it is, 'u' for \u00XX.
-constexpr auto escapes = [] {
-    struct Table {
-        char of[256] = {};
-    } table;
+constexpr std::array<char, 256> escapes = [] {
+    std::array<char, 256> of{};
     for (unsigned c = 0; c < 0x20; ++c)
-        table.of[c] = 'u';
-    constexpr struct {
-        unsigned char byte;
-        char escape;
-    } named[] = {{'\b', 'b'}, {'\t', 't'}, {'\n', 'n'}, {'\f', 'f'}, {'\r', 'r'}, {'"', '"'}, {'\\', '\\'}};
-    for (const auto &[byte, escape] : named)
-        table.of[byte] = escape;
-    return table;
+        of[c] = 'u';
+    of['\b'] = 'b';
+    of['\t'] = 't';
+    of['\n'] = 'n';
+    of['\f'] = 'f';
+    of['\r'] = 'r';
+    of['"'] = '"';
+    of['\\'] = '\\';
+    return of;
 }();
 
 } // namespace
@@ -89,7 +89,7 @@ void append_json_string(std::string &out, std::string_view text)
             }
             checked = true;
         }
-        const char escape = escapes.of[c];
+        const char escape = escapes[c];
         if (escape == 0)
             continue;
         out.append(text.data() + plain, i - plain);
