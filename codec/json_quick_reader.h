@@ -1,14 +1,16 @@
 // A quick reading of one JSON object held in memory, for the text that
 // entries take almost always: ASCII or well-formed UTF-8, integers that fit
-// 64 bits, nesting of at most quick_max_depth levels, and, where asked, all
-// on one line.
+// 64 bits, and, where asked, all on one line.
 // It gives the same events as the JSON library's SAX parser, each after a
-// call of at() with where its value or member name begins. Whatever it
-// does not take on (a fraction, an exponent, a line feed where the object
-// must end on its line, a fault of any kind) ends the reading with a verdict instead: the caller reads that text
+// call of begins_at() with where its value or member name begins. Whatever
+// it does not take on (a fraction, an exponent, a line feed where the
+// object must end on its line, a fault of any kind) ends the reading as
+// not_quick; text that ends before the object does, with nothing wrong in
+// the bytes held, ends it as ran_out. Either way the caller reads that text
 // the slow way, which says what is wrong where something is.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +28,8 @@ public:
         ran_out,   // the text ended inside the object: more may complete it
     };
 
-    // Deeper nesting than any entry takes is left to the slow reader, which
-    // has the rule for it.
+    // A bound on the reader's own recursion: deeper nesting is left to the
+    // slow reader, which has the rule for it (its handler stops sooner).
     static constexpr std::size_t quick_max_depth = 16;
 
     QuickJsonReader(std::string_view text, bool within_line)
@@ -36,9 +38,9 @@ public:
     {
     }
 
-    // Handler: begins_at(lines, columns) with where the next value or name begins,
-    // in lines after the first and in characters after the start of its
-    // line (of the text's start, on the first); then null(), boolean(b),
+    // Handler: begins_at(lines, columns) with where the next value or name
+    // begins, in lines after the first and in characters after the start of
+    // its line (of the text's start, on the first); then null(), boolean(b),
     // number_integer(std::int64_t), number_unsigned(std::uint64_t),
     // string(std::string &), key(std::string &), start_object(std::size_t),
     // end_object(), start_array(std::size_t), end_array(), each true to go on.
@@ -295,13 +297,13 @@ private:
     }
 
     // Four hex digits after "\u"; -1 for anything else, -2 where the text
-    // ends first.
+    // ends first, after hex digits only.
     long hex4()
     {
-        if (end_ - at_ < 4)
-            return -2;
         long code = 0;
         for (int i = 0; i < 4; ++i) {
+            if (at_ == end_)
+                return -2;
             const char c = *at_++;
             int digit = 0;
             if (c >= '0' && c <= '9')
@@ -325,10 +327,10 @@ private:
         if (code >= 0xDC00 && code <= 0xDFFF)
             return not_quick();
         if (code >= 0xD800 && code <= 0xDBFF) {
+            if ((at_ != end_ && at_[0] != '\\') || (end_ - at_ >= 2 && at_[1] != 'u'))
+                return not_quick();
             if (end_ - at_ < 2)
                 return ran_out();
-            if (at_[0] != '\\' || at_[1] != 'u')
-                return not_quick();
             at_ += 2;
             const long low = hex4();
             if (low < 0)
@@ -381,13 +383,15 @@ private:
         } else {
             return not_quick();
         }
-        if (static_cast<std::size_t>(end_ - at_) < size)
-            return ran_out();
-        for (std::size_t i = 1; i < size; ++i) {
+        // The bytes held are checked before the end of the text counts.
+        const std::size_t held = std::min(size, static_cast<std::size_t>(end_ - at_));
+        for (std::size_t i = 1; i < held; ++i) {
             const auto c = static_cast<unsigned char>(at_[i]);
             if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF))
                 return not_quick();
         }
+        if (held < size)
+            return ran_out();
         text_.append(at_, size);
         at_ += static_cast<std::ptrdiff_t>(size);
         continuations_ += size - 1;

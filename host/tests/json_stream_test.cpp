@@ -425,20 +425,23 @@ TEST(JsonStream, RefusesAnEntryOfMoreTextThanTheBound)
 }
 
 // A source that fails after its first bytes.
+// Gives its text, then fails to read.
 class FailingSource final : public ByteSource {
 public:
+    explicit FailingSource(std::string_view text = "[1, 2") : text_(text) {}
+
     std::size_t read(char *into, std::size_t size) override
     {
         if (given_)
             throw std::system_error(EIO, std::generic_category());
         given_ = true;
-        const std::string_view first = "[1, 2";
-        const std::size_t n = std::min(size, first.size());
-        first.copy(into, n);
+        const std::size_t n = std::min(size, text_.size());
+        text_.copy(into, n);
         return n;
     }
 
 private:
+    std::string_view text_;
     bool given_ = false;
 };
 
@@ -457,6 +460,31 @@ TEST(JsonStream, StopsWhenItsSourceCannotBeRead)
     }
     EXPECT_FALSE(stream.can_continue());
     EXPECT_FALSE(stream.next(entry));
+}
+
+// A fault in the bytes held is told where it stands, before a read past
+// them fails: the quick reading leaves such text to the parser at once.
+TEST(JsonStream, TellsAFaultInTheBytesHeldBeforeAReadFails)
+{
+    for (const auto &[text, fault] :
+         {std::pair{std::string_view("{\"a\":1}\n{\"a\":\"\\uZZ"), "2:9: malformed JSON: syntax error while parsing value - "
+                                                                "invalid string: '\\u' must be followed by 4 hex digits"},
+          std::pair{std::string_view("{\"a\":1}\n{\"a\":\"\\ud800x"), "2:13: malformed JSON: syntax error while parsing value - invalid string: surrogate"},
+          std::pair{std::string_view("{\"a\":1}\n{\"a\":\"\xE0" "A"), "2:8: malformed JSON: syntax error while parsing value - "
+                                                                 "invalid string: ill-formed UTF-8 byte"}}) {
+        FailingSource source(text);
+        JsonStream stream(source);
+        JsonEntry entry;
+        ASSERT_TRUE(stream.next(entry)) << text;
+        try {
+            stream.next(entry);
+            ADD_FAILURE() << "no fault: " << text;
+        } catch (const JsonInputError &e) {
+            EXPECT_THAT(e.what(), testing::StartsWith(fault)) << text;
+        } catch (const std::system_error &e) {
+            ADD_FAILURE() << "the read failed before the fault was told: " << text;
+        }
+    }
 }
 
 // A pipe tells no size and cannot seek: its lines are read as a writer
