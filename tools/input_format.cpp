@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "capture_text.h"
+#include "hex_lines.h"
+#include "hex_text.h"
 #include "utf8_text.h"
 
 namespace exlog::view {
@@ -65,6 +67,33 @@ InputFormat format_of(std::string_view content, bool whole)
     if (first != std::string_view::npos && (text[first] == '{' || text[first] == '['))
         return InputFormat::json;
     return InputFormat::hex;
+}
+
+bool is_empty_input(std::string_view head, bool whole)
+{
+    return whole && codec::without_byte_order_mark(head).find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
+}
+
+bool looks_like_hex(std::string_view head)
+{
+    const std::string_view text = codec::without_byte_order_mark(head);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.find_first_not_of(" \t\v\f") == std::string_view::npos)
+            continue;
+        codec::HexLineReader reader(codec::HexRules{});
+        codec::HexLine bytes;
+        try {
+            reader.begins_entry(line, 1);
+            reader.read(line, 1, bytes);
+        } catch (const codec::HexTextError &) {
+            return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace exlog::view

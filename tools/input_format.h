@@ -32,4 +32,14 @@ inline constexpr std::size_t control_byte_share = 16;
 // UTF-8 character that the chunk's end cuts short is taken for whole.
 InputFormat format_of(std::string_view content, bool whole = true);
 
+// Whether an input holds nothing: no byte, or only blanks and line breaks,
+// after a byte-order mark. `head` is its first chunk, `whole` whether that
+// is all of it.
+bool is_empty_input(std::string_view head, bool whole);
+
+// Whether text that format_of took for hex text reads as a hex dump: its
+// first line that is not blank is a line of one of the forms that the hex
+// reader takes. Other text holds no record in any form the viewer reads.
+bool looks_like_hex(std::string_view head);
+
 } // namespace exlog::view

@@ -60,7 +60,6 @@ void Listing::show_slot(const Entry &entry)
 void Listing::show_entry(const Entry &entry)
 {
     static const unsigned char no_bytes = 0; // the entry of an empty file still has an address
-    zone_line();
     if (!entry.unreadable.empty()) {
         report_.say(entry.source + ":" + entry.unreadable + "; not shown", some_not_shown);
         return;
@@ -69,6 +68,7 @@ void Listing::show_entry(const Entry &entry)
         report_.note(entry.place, reason + "; not shown", some_not_shown);
         return;
     }
+    zone_line();
     const unsigned char *data = entry.bytes.empty() ? &no_bytes : entry.bytes.data();
     const std::int32_t result = display_(entry.data_type, &entry.stamp, data);
     if (kind_of(entry.data_type) == nullptr) {

@@ -6,6 +6,7 @@
 #include "data_types.h"
 #include "entry_source.h"
 #include "exception_report_layout.h"
+#include "input_format.h"
 #include "log_slots.h"
 #include "out_of_memory.h"
 #include "selection.h"
@@ -93,12 +94,18 @@ bool output_failed()
     return std::ferror(stdout) != 0;
 }
 
+// An entry that no output can show: unreadable, or too short.
+bool is_skipped(const Entry &entry)
+{
+    return !entry.unreadable.empty() || !too_short(entry).empty();
+}
+
 // What the selection looks at in an entry, as entry_keys finds it in the
 // entry's --json form: whether it is skipped, its stamp and its device.
 EntryKeys keys_of(const Entry &entry, bool needed)
 {
     EntryKeys keys;
-    keys.skipped = !entry.unreadable.empty() || !too_short(entry).empty();
+    keys.skipped = is_skipped(entry);
     if (!needed || keys.skipped)
         return keys;
     if (entry.captured) // what its text carries
@@ -124,14 +131,23 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
     for (const std::string &file : options.files) {
         report.begin_input();
         bool given = false;
+        bool all_skipped = true; // every entry given is one that cannot be shown
         SlotTally tally(report, options.all_slots);
         try {
             host::read_naming_file<InputError>(file == "-" ? std::string("standard input") : file, [&] {
                 Input input(file);
+                // An empty export among many is named and passed over: it
+                // holds no entry, which does not stop the others. Given a
+                // data type, an empty file is an entry without bytes.
+                if (!options.data_type && !options.slots && is_empty_input(input.head(), input.head_is_whole())) {
+                    report.empty_input(input.name());
+                    return;
+                }
                 const std::unique_ptr<EntrySource> source = open_source(input, options, report);
                 for (Entry entry; !output_failed() && source->next(entry);) {
                     given = true;
                     slots_met = slots_met || entry.slot.has_value();
+                    all_skipped = all_skipped && is_skipped(entry);
                     if (!tally.pass(entry))
                         continue;
                     const EntryKeys keys = keys_of(entry, selection.needs_keys());
@@ -142,7 +158,7 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
             report.input_fault(e.what());
         }
         tally.finish();
-        report.end_input(given);
+        report.end_input(given, given && all_skipped);
         if (output_failed())
             break;
     }

@@ -23,6 +23,13 @@ void Report::raise(int status)
 void Report::begin_input()
 {
     input_faulted_ = false;
+    input_empty_ = false;
+}
+
+void Report::empty_input(const std::string &name)
+{
+    note(name, "empty: it holds no entry", some_not_shown);
+    input_empty_ = true;
 }
 
 void Report::input_fault(const std::string &message)
@@ -31,11 +38,13 @@ void Report::input_fault(const std::string &message)
     input_faulted_ = true;
 }
 
-void Report::end_input(bool entries_given)
+void Report::end_input(bool entries_given, bool all_skipped)
 {
-    if (input_faulted_)
+    if (all_skipped)
+        raise(not_read);
+    else if (input_faulted_)
         raise(entries_given ? some_not_shown : not_read);
-    else
+    else if (!input_empty_)
         ++inputs_read_;
 }
 

@@ -25,10 +25,14 @@ public:
 
     // The faults of one input: each is said when it is met; where they
     // left no entry of the input to show, the input could not be read at
-    // all (status 2), else some of it was not shown (status 1).
+    // all (status 2), else some of it was not shown (status 1). So is an
+    // input whose every entry was skipped (each named where it was met).
     void begin_input();
     void input_fault(const std::string &message);
-    void end_input(bool entries_given);
+    void end_input(bool entries_given, bool all_skipped);
+    // An input that holds nothing: named (status 1), and not counted as
+    // one read.
+    void empty_input(const std::string &name);
     // Whether an input has been read through without a fault.
     bool some_input_read() const { return inputs_read_ > 0; }
 
@@ -36,6 +40,7 @@ private:
     std::function<void(const std::string &)> write_;
     int status_ = all_shown;
     bool input_faulted_ = false;
+    bool input_empty_ = false;
     std::size_t inputs_read_ = 0;
 };
 

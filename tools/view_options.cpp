@@ -344,10 +344,13 @@ CR LF.
 
 Exit status: 0 when every entry was shown; 1 when an entry or bytes of an
 input were not shown (an entry skipped or too short, bytes left unread or
-after a log's last slot, a slot neither free nor in use), when an entry was of
-a data type the plug-in does not show, or the plug-in returned an error; 2
-for a usage error, an input of which nothing could be read (it cannot be
-opened, it is not entries, or its faults left no entry to show), a catalogue
+after a log's last slot, a slot neither free nor in use), when an input was
+empty (no byte, or blanks and line breaks alone: named, and the other inputs
+read), when an entry was of a data type the plug-in does not show, or the
+plug-in returned an error; 2 for a usage error, an input of which nothing
+could be read (it cannot be opened, it is not entries, no record is found in
+it, or its faults left no entry to show: every record of a capture skipped,
+every entry of a JSON input unreadable), a catalogue
 that cannot be read or is not a catalogue (the message names the file and the
 place in it, and nothing is shown), a plug-in that cannot be loaded, or
 standard output that cannot be written.
