@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "capture_json.h"
 #include "catalogue.h"
 #include "data_types.h"
 #include "entry_json.h"
@@ -32,15 +33,16 @@ using EntryFailure = codec::RecordJsonError;
 constexpr const char *entry_members = "data_type, stamp, record";
 
 // The members that an entry may hold, in the order of member_names.
-enum class Member : std::uint8_t { data_type, stamp, record, source, entry, slot, log, bytes, skipped, catalogue };
-constexpr std::string_view member_names[] = {"data_type", "stamp", "record", "source", "entry",
-                                             "slot",      "log",   "bytes",  "skipped", "catalogue"};
+enum class Member : std::uint8_t { data_type, stamp, record, source, entry, slot, log, bytes, skipped, catalogue, line };
+constexpr std::string_view member_names[] = {"data_type", "stamp", "record",  "source",    "entry", "slot",
+                                             "log",       "bytes", "skipped", "catalogue", "line"};
 constexpr codec::NameIndex member_index{member_names};
 
 std::string members_list()
 {
     return std::string("the members are ") + entry_members +
-           "; --json also writes source, entry, slot, log, bytes, skipped, catalogue";
+           "; --json also writes source, entry, slot, log, bytes, skipped, catalogue, and line for a console "
+           "capture's record";
 }
 
 // Where a value of the entry stands: the entry itself, one of its members,
@@ -221,6 +223,75 @@ std::vector<unsigned char> record_of(std::int32_t data_type, const json &record)
     fail(At{}, "skipped where it was read: " + codec::quote(text_at(At{"skipped"}, skipped)));
 }
 
+// A record that --json gave for a console capture (it has a line): read
+// back as a capture's entry, with the members that the text carried and
+// none else, so that it is given as the capture gave it.
+void read_captured(const Members &members, Entry &entry)
+{
+    for (const Member other : {Member::slot, Member::bytes, Member::skipped})
+        if (members[other] != nullptr)
+            fail(At{member_names[static_cast<std::size_t>(other)].data()},
+                 "a console capture's record (it has a line) has no " +
+                     std::string(member_names[static_cast<std::size_t>(other)]));
+    const json *data_type = members[Member::data_type];
+    if (data_type == nullptr)
+        fail(At{}, "a console capture's record (it has a line) has no data_type");
+    entry.data_type = read_at(At{"data_type"}, *data_type, data_type_from_json);
+    if (entry.data_type != EXCEPTIONLOG_DATA_TYPE_LOG_RECORD && entry.data_type != EXCEPTIONLOG_DATA_TYPE_REPORT)
+        fail(At{"data_type"}, "a console capture's record is a log record (1027) or a report (1028)");
+    nlohmann::ordered_json captured;
+    if (const json *source = members[Member::source])
+        entry.source = text_at(At{"source"}, *source);
+    if (const json *number = members[Member::entry])
+        entry.number = read_at(At{"entry"}, *number, codec::json_uint64);
+    entry.place = entry.source + ", entry " + std::to_string(entry.number);
+    captured["source"] = entry.source;
+    captured["entry"] = entry.number;
+    captured["data_type"] = entry.data_type;
+    if (const json *stamp = members[Member::stamp]) {
+        if (!stamp->is_object())
+            fail(At{"stamp"}, "expected an object with sec and usec, got " + std::string(stamp->type_name()));
+        nlohmann::ordered_json parts = nlohmann::ordered_json::object();
+        if (const auto sec = stamp->find("sec"); sec != stamp->end())
+            parts["sec"] = read_at(At{"stamp", "sec"}, *sec, codec::json_seconds);
+        if (const auto usec = stamp->find("usec"); usec != stamp->end())
+            parts["usec"] = read_at(At{"stamp", "usec"}, *usec, codec::json_integer<std::int32_t>);
+        for (const auto &[name, part] : stamp->get_ref<const json::object_t &>()) {
+            if (name == "utc") {
+                if (!parts.contains("sec"))
+                    fail(At{"stamp", "utc"}, "utc is derived from sec, which the stamp does not give");
+                const std::string utc = codec::utc_text(parts["sec"].get<std::int32_t>());
+                if (part != utc)
+                    disagrees(At{"stamp", "utc"}.pointer(), part, "the seconds, which give", utc);
+            } else if (name != "sec" && name != "usec") {
+                throw EntryFailure{Pointer{} / "stamp" / name,
+                                   "unknown member " + codec::quote(name) + " (the members are sec, usec, utc)"};
+            }
+        }
+        if (parts.contains("sec"))
+            parts["utc"] = codec::utc_text(parts["sec"].get<std::int32_t>());
+        captured["stamp"] = std::move(parts);
+    }
+    if (const json *log = members[Member::log])
+        captured["log"] = read_at(At{"log"}, *log, [](const json &v) { return codec::json_integer(v, 0, INT32_MAX); });
+    const std::uint64_t line = read_at(At{"line"}, *members[Member::line], codec::json_uint64);
+    if (line == 0)
+        fail(At{"line"}, "lines are counted from 1");
+    captured["line"] = line;
+    if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
+        captured["catalogue"] = catalogue->name;
+    const json *record = members[Member::record];
+    if (record == nullptr)
+        fail(At{}, "a console capture's record (it has a line) has no record");
+    captured["record"] = read_at(At{"record"}, *record, [&](const json &r) {
+        return codec::captured_record_from_json(entry.data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
+                                                    ? codec::CaptureLayout::log_record
+                                                    : codec::CaptureLayout::report,
+                                                r);
+    });
+    entry.captured = std::move(captured);
+}
+
 void read_entry(const json &value, Entry &entry)
 {
     if (!value.is_object())
@@ -239,6 +310,10 @@ void read_entry(const json &value, Entry &entry)
         if (in_use != nullptr && name != in_use->name)
             fail(At{"catalogue"}, "written with the catalogue " + codec::quote(name) +
                                       ", but the catalogue in use is " + codec::quote(in_use->name));
+    }
+    if (members[Member::line] != nullptr) {
+        read_captured(members, entry);
+        return;
     }
     const json *data_type = members[Member::data_type];
     const json *skipped = members[Member::skipped];
@@ -312,9 +387,9 @@ Entry entry_from_json(const std::string &name, const codec::JsonEntry &json)
         // One entry that cannot be read stops neither the file nor the listing.
         Entry unreadable;
         unreadable.source = name;
-        unreadable.number = entry.number;
-        unreadable.place = entry.place;
-        unreadable.unreadable = f.placed(json, Pointer{}, "entry " + std::to_string(entry.number)).what();
+        unreadable.number = json.number();
+        unreadable.place.append(name).append(", entry ").append(number);
+        unreadable.unreadable = f.placed(json, Pointer{}, "entry " + number).what();
         return unreadable;
     }
     return entry;

@@ -21,7 +21,9 @@ namespace exlog::view {
 // record, the members derived from its fields
 // (texts, UTC times, ports shown), as stamp.utc is from stamp.sec. Each
 // derived member must be what the fields give: one that disagrees with
-// them makes the entry unreadable.
+// them makes the entry unreadable. An entry with a line is one that --json
+// gave for a console capture's record: it is read back as such
+// (codec::captured_record_from_json), its members as it gives them.
 Entry entry_from_json(const std::string &name, const codec::JsonEntry &json);
 
 } // namespace exlog::view

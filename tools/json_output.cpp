@@ -53,6 +53,13 @@ void CsvOutput::take(const Entry &entry)
 
 void SummaryOutput::take(const Entry &entry)
 {
+    // As for a capture itself: its text lacks the codes that it counts by.
+    if (entry.captured) {
+        report_.note(entry.place, "a console capture's record: --summary counts decoded records by their codes, "
+                                  "which its text does not all carry; not counted",
+                     some_not_shown);
+        return;
+    }
     summary_.add(decoded(entry, report_));
 }
 
