@@ -254,6 +254,17 @@ TEST_F(CaptureText, FindsRecordsAmidPromptsAndOtherOutput)
     EXPECT_EQ(entries[1]["record"]["time_sec"], -1);
 }
 
+TEST_F(CaptureText, ALastLineWithoutItsLineEndIsRead)
+{
+    // The record ends the text at its jiffies line, with no line end after it.
+    const std::string cut = log_record.substr(0, log_record.rfind(") \n") + 1);
+    for (const std::string &text : {cut, cut + " ", report.substr(0, report.size() - 1)}) {
+        const std::vector<view::CaptureItem> items = items_of(text);
+        EXPECT_EQ(notes_of(items), std::vector<std::string>{}) << text;
+        EXPECT_EQ(entries_of(items).size(), 1U) << text;
+    }
+}
+
 TEST_F(CaptureText, MembersInTheViewersOrderWithWhatTheTextLacksAbsentNotZero)
 {
     const std::vector<ordered_json> entries = entries_of(items_of(log_record + report));

@@ -220,6 +220,27 @@ std::vector<FaultRow> fault_rows()
          1},
         {"uuid_alone", "UUID              : 5\nswitch# show clock\n" + next_log,
          {"1:1: 'UUID              : 5' is a line of a record whose first lines are missing; not shown"}, 1},
+        {"code_with_a_letter_not_hex", with_next(4, "Device Error Code : 2050g(H)"),
+         {"4:21: " + r + "Device Error Code: '2050g(H)' is not a code of 32 bits in hex digits followed by (H); not "
+                         "shown"},
+         1},
+        // The list writer prints a run of one port as the port alone.
+        {"run_of_one_port", with_next(11, "Port(s) Affected  : 33-33"),
+         {"11:21: " + r + "Port(s) Affected: '33-33' is not a port or a run of ports (ports 1 to 64); not shown"}, 1},
+        {"text_after_the_jiffies", with_next(16, "                    (123456 usecs 1A2B3(H) jiffies) x"),
+         {"16:21: " + r + "'(123456 usecs 1A2B3(H) jiffies) x' is not the time's microseconds and jiffies: (N "
+                          "usecs HEX(H) jiffies); not shown"},
+         1},
+        // Only the text's first line may start with a byte-order mark.
+        {"byte_order_mark_on_a_later_line", with_next(2, "\xEF\xBB\xBF" "Device Id         : 16"),
+         {"2:1: " + r + "'Device Id' line due, found '\xEF\xBB\xBF" "Device Id         : 16'; not shown"}, 1},
+        {"two_fragments_one_after_the_other",
+         joined(std::vector<std::string>(log_lines.begin() + 4, log_lines.end())) + "switch# \n" +
+             joined(std::vector<std::string>(log_lines.begin() + 12, log_lines.end())) + next_log,
+         {"1:1: 'Device Error Type : Multi-bit ECC error' is a line of a record whose first lines are missing; not "
+          "shown",
+          "15:1: 'DSAP              : 5' is a line of a record whose first lines are missing; not shown"},
+         1},
     };
 }
 
