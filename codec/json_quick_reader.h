@@ -10,13 +10,14 @@
 // the slow way, which says what is wrong where something is.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
+
+#include "utf8_text.h"
 
 namespace exlog::codec {
 
@@ -362,39 +363,16 @@ private:
         }
     }
 
-    // A well-formed UTF-8 character of two to four bytes: no overlong form,
-    // no surrogate, nothing past U+10FFFF.
+    // A well-formed UTF-8 character of two to four bytes (utf8_text.h).
+    // The bytes held are checked before the end of the text counts.
     bool utf8_character()
     {
-        const auto lead = static_cast<unsigned char>(*at_);
-        std::size_t size = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF; // the second byte's range
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            size = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            size = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            size = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return not_quick();
-        }
-        // The bytes held are checked before the end of the text counts.
-        const std::size_t held = std::min(size, static_cast<std::size_t>(end_ - at_));
-        for (std::size_t i = 1; i < held; ++i) {
-            const auto c = static_cast<unsigned char>(at_[i]);
-            if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF))
-                return not_quick();
-        }
-        if (held < size)
-            return ran_out();
-        text_.append(at_, size);
-        at_ += static_cast<std::ptrdiff_t>(size);
-        continuations_ += size - 1;
+        const Utf8Sequence sequence = utf8_sequence(at_, end_);
+        if (!sequence.whole)
+            return sequence.cut ? ran_out() : not_quick();
+        text_.append(at_, sequence.length);
+        at_ += static_cast<std::ptrdiff_t>(sequence.length);
+        continuations_ += sequence.length - 1;
         return true;
     }
 

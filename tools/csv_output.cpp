@@ -60,21 +60,12 @@ constexpr std::array<Column, 36> columns = {{
     {"skipped", "", "skipped"},
 }};
 
-// The text with U+FFFD for each byte that is not part of a UTF-8 character.
+// The text as --json shows it: U+FFFD where it is not UTF-8.
 std::string as_utf8(std::string_view text)
 {
     std::string shown;
     shown.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = codec::utf8_length(text, at);
-        if (length == 0) {
-            shown += "\xEF\xBF\xBD";
-            ++at;
-        } else {
-            shown.append(text, at, length);
-            at += length;
-        }
-    }
+    codec::append_replacing_ill_formed(shown, text);
     return shown;
 }
 

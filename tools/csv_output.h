@@ -13,7 +13,7 @@
 // port numbers separated by single spaces ("8 9 10 17"); numbers are
 // decimal. A field holding a comma, a double quote, a CR or an LF is
 // quoted, its quotes doubled; every row ends with CR LF. Text that is not
-// UTF-8 has U+FFFD for each stray byte, as --json shows it.
+// well-formed UTF-8 has U+FFFD where --json puts it (utf8_text.h).
 #pragma once
 
 #include <cstddef>

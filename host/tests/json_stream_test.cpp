@@ -141,6 +141,48 @@ INSTANTIATE_TEST_SUITE_P(
                 {R"(entry 1: {"a":1} | @1:1 /a@1:2)",
                  "fault: 1:10: malformed JSON: syntax error while parsing value - invalid literal; last read: 'x'",
                  R"(entry 3: {"c":3} | @2:1 /c@2:2)", "form: lines"}},
+        // An entry that goes on, validly, past its line: refused at its
+        // line's end, and the next line read as values of its own.
+        Reading{"an entry that goes on onto the next line", "{}\n{\"a\": 1,\n \"b\": 2}\n{\"c\": 3}",
+                {"entry 1: {} | @1:1",
+                 "fault: 2:9: malformed JSON: syntax error while parsing object key - unexpected end of input; "
+                 "expected string literal",
+                 R"(entry 3: "b" | @3:2)",
+                 "fault: 3:5: malformed JSON: syntax error while parsing value - unexpected ':'; expected '[', '{', "
+                 "or a literal",
+                 R"(entry 5: {"c":3} | @4:1 /c@4:2)", "form: lines"}},
+        // Faults of a line after the first, which the quick reading meets
+        // where the line is held whole.
+        Reading{"a vertical tab between tokens", "{}\n{\"a\":\v1}\n{\"c\": 3}",
+                {"entry 1: {} | @1:1",
+                 "fault: 2:6: malformed JSON: syntax error while parsing value - invalid literal; last read: "
+                 "'\"a\":<U+000B>'",
+                 R"(entry 3: {"c":3} | @3:1 /c@3:2)", "form: lines"}},
+        Reading{"a semicolon for a comma", "{}\n{\"a\": 1; \"b\": 2}\n{\"c\": 3}",
+                {"entry 1: {} | @1:1",
+                 "fault: 2:8: malformed JSON: syntax error while parsing object - invalid literal; last read: '1;'; "
+                 "expected '}'",
+                 R"(entry 3: {"c":3} | @3:1 /c@3:2)", "form: lines"}},
+        Reading{"a literal that goes wrong at its end", "{}\n{\"a\": fals0}\n{\"c\": 3}",
+                {"entry 1: {} | @1:1",
+                 "fault: 2:11: malformed JSON: syntax error while parsing value - invalid literal; last read: "
+                 "'\"a\": fals0'",
+                 R"(entry 3: {"c":3} | @3:1 /c@3:2)", "form: lines"}},
+        Reading{"a letter past f in a \\u escape", "{}\n{\"a\": \"\\u00g0\"}\n{\"c\": 3}",
+                {"entry 1: {} | @1:1",
+                 "fault: 2:12: malformed JSON: syntax error while parsing value - invalid string: '\\u' must be "
+                 "followed by 4 hex digits; last read: '\"\\u00g'",
+                 R"(entry 3: {"c":3} | @3:1 /c@3:2)", "form: lines"}},
+        Reading{"a low surrogate alone", "{}\n{\"a\": \"\\udc00\"}\n{\"c\": 3}",
+                {"entry 1: {} | @1:1",
+                 "fault: 2:13: malformed JSON: syntax error while parsing value - invalid string: surrogate "
+                 "U+DC00..U+DFFF must follow U+D800..U+DBFF; last read: '\"\\udc00'",
+                 R"(entry 3: {"c":3} | @3:1 /c@3:2)", "form: lines"}},
+        Reading{"an overlong form of U+0000 in a string", "{}\n{\"a\": \"\xE0\x80\x80\"}\n{\"c\": 3}",
+                {"entry 1: {} | @1:1",
+                 "fault: 2:9: malformed JSON: syntax error while parsing value - invalid string: ill-formed UTF-8 "
+                 "byte; last read: '\"\\xE0\\x80'",
+                 R"(entry 3: {"c":3} | @3:1 /c@3:2)", "form: lines"}},
         Reading{"a first value cut short past its first line", "{\"a\":\n 1,\n",
                 {"fault: 3:1: malformed JSON: syntax error while parsing object key - unexpected end of input; "
                  "expected string literal (stops)",
@@ -231,6 +273,13 @@ TEST(JsonStream, ReadsEachEntryAlikeAtOnceAndByteByByte)
         "{\"del\": \"a\x7F" "b\"}",
         R"({"lone": "\udc00", "high": "\ud800x"})",
         R"({"hex": "\u00G0"})",
+        R"({"hex": "\u00g0"})",
+        R"({"lone": "\udc00"})",
+        "{\"overlong\": \"\xE0\x80\x80\"}",
+        "{\"a\":\v1}",
+        R"({"a": 1; "b": 2})",
+        R"({"a": fals0})",
+        "{\"a\": 1,\n \"b\": 2}",
         R"({"escape": "\x"})",
         R"({"a": 1, "a": 2})",
         R"({"deep": [[[[[[[[1]]]]]]]]})",

@@ -129,6 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                     QuotingRow{"all_at_once", "\",\r\n\"", "\"\"\",\r\n\"\"\""},
                     QuotingRow{"beyond_ascii", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
                     QuotingRow{"not_utf8", "a\xFF" "b\xC3", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+                    // A U+FFFD for each byte where the one after a lead is out of its range, as dump has it.
+                    QuotingRow{"surrogate_overlong_and_past_u10ffff", "\xED\xA0\x80 \xE0\x80\xAF \xF4\x90\x80\x80",
+                               "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD "
+                               "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+                    QuotingRow{"cut_short_before_text", "\xE2\x82" "a \xF0\x9F\x98", "\xEF\xBF\xBD" "a \xEF\xBF\xBD"},
                     QuotingRow{"tab_and_control_bytes", "a\tb\x01", "a\tb\x01"}));
 
 // The cells of a row by the header's names (no cell here holds a comma).

@@ -133,6 +133,8 @@ TEST(JsonTextString, HostileTexts)
         "\x80", "\xBF", "\x80\x80\x80\x80",             // continuation bytes alone
         "\xC3\xA9\x80", "\xE2\x82\xAC\xAC",            // one too many
         "ok \xE9t\xE9 \"quoted\" \\ \n\x01",            // Latin-1, then escapes after it
+        "caf\xC3\xA9 and far past it \xFF",            // a fault well after a good character
+        "\xF0\x9F\x98\x80 four bytes, then \xED\xA0\x80",
         "\xEF\xBB\xBF" "byte-order mark",
         std::string(200, '\x7f'),
         std::string(130, '\xC3'),

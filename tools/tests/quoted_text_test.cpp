@@ -27,6 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(QuotedRow{"", "''"}, QuotedRow{"Europe/Paris", "'Europe/Paris'"},
                     QuotedRow{"a\x1b[2Jb", "'a\\x1B[2Jb'"}, QuotedRow{std::string("a\0b", 3), "'a\\x00b'"},
                     QuotedRow{"caf\xc3\xa9", "'caf\xc3\xa9'"}, QuotedRow{"\xff\xc3", "'\\xFF\\xC3'"},
+                    QuotedRow{"\xed\xa0\x80\xe0\x80\xaf", "'\\xED\\xA0\\x80\\xE0\\x80\\xAF'"},
                     QuotedRow{std::string(40, 'k'), "'" + std::string(40, 'k') + "'"},
                     QuotedRow{std::string(1000000, 'k'), "'" + std::string(40, 'k') + "...' (1000000 bytes)"},
                     // Forty characters of two bytes each are not cut.
