@@ -57,7 +57,11 @@ files for programs that use the plug-in or the stand-in.]])
   # Europe/Paris, and its completion); the completion scripts are loaded by
   # bash-completion, and the programs run without it.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tzdata, bash-completion")
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/package/triggers)
+  # CPack keeps the mode of a control file: the copy is 0644 whatever the
+  # umask of the checkout (lintian's control-file-has-bad-permissions).
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/package/triggers ${PROJECT_BINARY_DIR}/package/triggers COPYONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/package/triggers)
 endif()
 
 include(CPack)
