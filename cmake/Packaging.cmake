@@ -3,7 +3,8 @@
 # installs, stripped:
 #   - a host build: a Debian package of the host tools (the programs, the
 #     host plug-in, the stand-in, headers, CMake package, pkg-config files,
-#     examples and documentation), its Depends from dpkg-shlibdeps;
+#     examples, documentation and manual pages), its Depends from
+#     dpkg-shlibdeps, its Recommends tzdata and bash-completion;
 #   - a cross build for the device: a tar.gz of the plug-in for the device
 #     with its headers, CMake package and pkg-config files.
 set(EXCEPTIONLOG_PACKAGE_MAINTAINER "Exception-log developers <exceptionlog@example.com>" CACHE STRING
@@ -51,7 +52,16 @@ files for programs that use the plug-in or the stand-in.]])
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/package/triggers)
+  # Recommends, not Depends: the programs show times in UTC, --utc and TZ
+  # rules without tzdata, whose zone files only zone names need (--tz
+  # Europe/Paris, and its completion); the completion scripts are loaded by
+  # bash-completion, and the programs run without it.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tzdata, bash-completion")
+  # CPack keeps the mode of a control file: the copy is 0644 whatever the
+  # umask of the checkout (lintian's control-file-has-bad-permissions).
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/package/triggers ${PROJECT_BINARY_DIR}/package/triggers COPYONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/package/triggers)
 endif()
 
 include(CPack)

@@ -15,9 +15,14 @@
 # STDOUT: empty to capture it in OUT; "closed" for a descriptor that is not
 # open; "broken-pipe" for a pipe whose reader leaves after the first byte,
 # with SIGPIPE ignored, so that later writes fail with EPIPE (the program
-# must print more than a pipe holds); anything else is a file to write it
-# to, such as /dev/full. OUT is empty unless it is captured. STATUS is the
-# program's own exit status, not that of the pipe's reader.
+# must print more than a pipe holds); "broken-pipe-sigpipe" for the same
+# pipe with SIGPIPE at its default, whatever the caller's, as a shell runs
+# `program | head -c 1`, where the write past the reader's leaving kills the
+# program; anything else is a file to write it to, such as /dev/full. OUT is
+# empty unless it is captured. STATUS is the program's own exit status, not
+# that of the pipe's reader; with broken-pipe-sigpipe it is as a shell gives
+# it, 128 and the number of the signal for a program that a signal ended
+# (141 for SIGPIPE).
 function(run_program)
   cmake_parse_arguments(PARSE_ARGV 0 run "" "STATUS;OUT;ERR;STDOUT;INPUT_FILE;WORKING_DIRECTORY;MEMORY_LIMIT;TIMEOUT" "ENV;COMMAND")
   set(options)
@@ -46,6 +51,11 @@ function(run_program)
       ERROR_VARIABLE err RESULT_VARIABLE status)
   elseif("${run_STDOUT}" STREQUAL "broken-pipe")
     execute_process(COMMAND /bin/sh -c [[trap '' PIPE; exec "$@"]] sh ${command}
+      COMMAND head -c 1 ${options}
+      OUTPUT_QUIET ERROR_VARIABLE err RESULTS_VARIABLE statuses)
+    list(GET statuses 0 status)
+  elseif("${run_STDOUT}" STREQUAL "broken-pipe-sigpipe")
+    execute_process(COMMAND /bin/sh -c [[env --default-signal=PIPE "$@"; exit $?]] sh ${command}
       COMMAND head -c 1 ${options}
       OUTPUT_QUIET ERROR_VARIABLE err RESULTS_VARIABLE statuses)
     list(GET statuses 0 status)

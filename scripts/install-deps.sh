@@ -8,23 +8,34 @@
 #             configuration also finds GoogleTest for the tests)
 #   device    build the plug-in for the device and run its tests under qemu
 #             (the powerpc preset)
-#   packages  build the Debian package and the device's archive and check
-#             them (the deb and device-archive presets, lintian)
+#   packages  build the Debian package (with the programs' manual pages) and
+#             the device's archive and check them (the deb and
+#             device-archive presets, lintian, a cross consumer)
 #   all       everything the whole suite needs, every preset: the default
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source .ci/lib.sh
 
+# Each job's list is whole on a root that has only Debian's "required"
+# packages (a fresh Debian 12 root): it names every package that the job's
+# commands run, even one that most machines have.
+#
 # CMake with Ninja, the native compilers, the JSON library of the host
-# programs, and GoogleTest.
-host=(cmake ninja-build gcc g++ nlohmann-json3-dev libgtest-dev libgmock-dev)
+# programs, GoogleTest, and the zone files that the programs' --tz and TZ
+# name (tzdata; UTC and rules need none).
+host=(cmake ninja-build gcc g++ nlohmann-json3-dev libgtest-dev libgmock-dev tzdata)
 # The device's cross compiler and binutils, GoogleTest's sources (built for
-# the device), and qemu-user to run the device's programs.
+# the device), qemu-user to run the device's programs, and the zone files
+# for them.
 device=(cmake ninja-build nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-linux-gnu
-  binutils-powerpc-linux-gnu googletest qemu-user)
-# CPack's tools for the Debian package (dpkg-shlibdeps, file) and lintian.
+  binutils-powerpc-linux-gnu googletest qemu-user tzdata)
+# The Debian package and the device's archive, built and checked as
+# .ci/steps/90-packages.sh does: the native and cross compilers, help2man
+# for the programs' manual pages in the package, CPack's tools for the
+# Debian package (dpkg-shlibdeps, file), lintian, and pkg-config and
+# qemu-user for the cross consumer of the unpacked archive.
 packages=(cmake ninja-build gcc g++ nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-linux-gnu
-  binutils-powerpc-linux-gnu dpkg-dev file lintian)
+  binutils-powerpc-linux-gnu help2man dpkg-dev file lintian pkgconf qemu-user)
 # Besides host and device: clang, Google Benchmark, pkg-config for the test
 # of the installed package, and what the suite's tests of the manual pages,
 # the completion, the TextFSM template, CSV and SQLite run: help2man, man,

@@ -252,8 +252,11 @@ Options:
                       apply as written (more than 24 hours, or minutes or
                       seconds beyond 59) are usage errors. Default: the
                       machine's time zone, TZ where it is set; times show in
-                      UTC for a TZ that is empty or names no such zone, and
-                      the listing's first line says so
+                      UTC for a TZ that is empty or names no such zone, or,
+                      without TZ, where /etc/localtime is missing or no zone
+                      file, and the listing's first line says so. Zone names
+                      need the zone files (Debian package tzdata); UTC and
+                      rules do not
       --utc           the same as --tz UTC0
       --catalogue FILE
                       the catalogue of the device software's texts (device,
@@ -353,7 +356,10 @@ it, or its faults left no entry to show: every record of a capture skipped,
 every entry of a JSON input unreadable), a catalogue
 that cannot be read or is not a catalogue (the message names the file and the
 place in it, and nothing is shown), a plug-in that cannot be loaded, or
-standard output that cannot be written.
+standard output that cannot be written (a full disk, a closed descriptor).
+Into a pipe whose reader has gone (| head) the viewer ends by SIGPIPE, as cat
+and grep do: no message, status 141 in a shell; where SIGPIPE is ignored, the
+write fails instead, and that is status 2 with a message too.
 )";
 }
 

@@ -4,7 +4,9 @@
 # there by a consumer project.
 set -euo pipefail
 source .ci/lib.sh
-need_packages cmake ninja-build gcc g++ nlohmann-json3-dev dpkg-dev file lintian pkgconf \
+# What scripts/install-deps.sh packages installs: help2man makes the
+# programs' manual pages, which the deb preset requires.
+need_packages cmake ninja-build gcc g++ nlohmann-json3-dev help2man dpkg-dev file lintian pkgconf \
   gcc-powerpc-linux-gnu g++-powerpc-linux-gnu binutils-powerpc-linux-gnu qemu-user
 
 rm -f build/deb/*.deb build/device-archive/*.tar.gz
@@ -20,6 +22,14 @@ deb=$(ls build/deb/exceptionlog_*_"$(dpkg --print-architecture)".deb)
 echo "== $deb"
 dpkg-deb --info "$deb"
 lintian --fail-on error "$deb" || fail "lintian found errors in $deb"
+# The manual pages of both programs and of the ABI, and what the package
+# recommends: the zone files of --tz, and the loader of the completion.
+contents=$(dpkg-deb --contents "$deb")
+for page in man1/exceptionlog-shell.1 man1/exceptionlog-view.1 man3/exceptionlog.3; do
+  grep -q "/usr/share/man/$page\.gz\$" <<<"$contents" || fail "the Debian package lacks the manual page $page"
+done
+[ "$(dpkg-deb --field "$deb" Recommends)" = "tzdata, bash-completion" ] \
+  || fail "the Debian package recommends '$(dpkg-deb --field "$deb" Recommends)', not tzdata and bash-completion"
 
 # The programs of the unpacked package, each finding the plug-in beside it
 # (usr/lib/<multiarch>) on its own.

@@ -1,7 +1,10 @@
 // Standard output as a host program leaves it: whatever it or the plug-in
 // printed through stdio is written, or the program says that it was lost
-// (a full disk, a closed descriptor, a pipe whose reader has gone) and
-// fails, instead of exiting 0 over output that never arrived.
+// (a full disk, a closed descriptor, a pipe whose reader has gone while
+// SIGPIPE is ignored) and fails, instead of exiting 0 over output that
+// never arrived. SIGPIPE is left as the caller set it: at its default, a
+// write into a pipe whose reader has gone ends the program by the signal,
+// silently, as it ends cat or grep.
 #pragma once
 
 namespace exlog::host {

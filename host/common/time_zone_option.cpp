@@ -216,6 +216,13 @@ ZoneCheck set_zone(const std::string &zone)
         tzset();
         return {};
     }
+    // UTC needs no zone file: where the zone files are missing (no tzdata),
+    // "UTC" is the rule UTC0, as the C library shows it then too.
+    if (kind == FileKind::missing && (zone == "UTC" || zone == ":UTC")) {
+        setenv("TZ", "UTC0", 1);
+        tzset();
+        return {};
+    }
     const std::optional<RuleOffsets> rule = zone[0] == ':' ? std::nullopt : RuleReader(zone).read();
     if (!rule)
         return {"no zone file " + quote(file) + ", and not a rule such as CET-1CEST,M3.5.0,M10.5.0/3 or UTC0"};
@@ -228,8 +235,8 @@ ZoneCheck set_zone(const std::string &zone)
 
 // Where TZ is empty or names no zone that the C library applies, the
 // listing says that its times are in UTC, and TZ becomes UTC0 so that the
-// C library opens nothing that it names. "UTC" is UTC also where the zone
-// files are missing.
+// C library opens nothing that it names. "UTC" is UTC also where its zone
+// file is missing (set_zone) or no regular file.
 std::string inherited_zone(const std::string &tz)
 {
     if (tz.empty()) {
@@ -249,19 +256,23 @@ std::string inherited_zone(const std::string &tz)
                                   : " names no time zone)");
 }
 
-// The machine's zone: the name of the zone file that /etc/localtime links to.
-std::string machine_zone()
+} // namespace
+
+MachineZone machine_zone(const std::string &localtime)
 {
+    struct stat link {};
+    if (lstat(localtime.c_str(), &link) != 0)
+        return {"UTC (no " + localtime + ")", false};
+    if (file_kind(localtime) != FileKind::zone)
+        return {"UTC (" + localtime + " names no time zone)", false};
     char target[PATH_MAX];
-    const ssize_t n = readlink("/etc/localtime", target, sizeof target - 1);
+    const ssize_t n = readlink(localtime.c_str(), target, sizeof target - 1);
     if (n <= 0)
-        return "/etc/localtime";
+        return {localtime + " (the machine's)", true};
     const std::string path(target, static_cast<std::size_t>(n));
     const std::size_t at = path.find("zoneinfo/");
-    return at == std::string::npos ? path : path.substr(at + 9);
+    return {(at == std::string::npos ? path : path.substr(at + 9)) + " (the machine's)", true};
 }
-
-} // namespace
 
 std::string use_time_zone(const std::optional<std::string> &zone)
 {
@@ -274,8 +285,11 @@ std::string use_time_zone(const std::optional<std::string> &zone)
     }
     if (const char *tz = std::getenv("TZ"); tz != nullptr)
         return inherited_zone(tz);
+    const MachineZone machine = machine_zone("/etc/localtime");
+    if (!machine.found)
+        setenv("TZ", "UTC0", 1);
     tzset();
-    return machine_zone() + " (the machine's)";
+    return machine.name;
 }
 
 } // namespace exlog::host

@@ -130,8 +130,11 @@ device's platform, calls exceptionlog_cli and exits with its result.
 )" + failure_help(22) +
            R"(  --tz ZONE         show times in ZONE, a TZ value: a zone name such as
                     Europe/Paris, or a rule such as CET-1CEST,M3.5.0,M10.5.0/3;
-                    default: the machine's zone. An unknown zone is a usage
-                    error.
+                    default: the machine's zone, TZ where it is set (UTC
+                    where TZ is empty or names no zone, or, without TZ,
+                    where /etc/localtime is missing or no zone file). An
+                    unknown zone is a usage error. Zone names need the zone
+                    files (Debian package tzdata); UTC and rules do not.
   --catalogue FILE  the catalogue of the device software's texts (device,
                     layer, error and opcode names) from FILE, a JSON file
                     of one release; default: the file that the environment
@@ -178,8 +181,11 @@ failed), and 1 for any other result, which standard error then names; 2: a
 usage error, a file that cannot be read or is not a log or a catalogue (the
 message names the file and the place in it, and the plug-in is not called),
 a plug-in that cannot be loaded or has no exceptionlog_cli, or standard
-output that cannot be written (a full disk, a closed pipe), whatever the
-plug-in's result.
+output that cannot be written (a full disk, a closed descriptor), whatever
+the plug-in's result. Into a pipe whose reader has gone (| head) the program
+ends by SIGPIPE, as cat and grep do: no message, status 141 in a shell; where
+SIGPIPE is ignored, the write fails instead, and that is status 2 with a
+message too.
 )";
 }
 

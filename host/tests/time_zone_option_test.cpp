@@ -1,11 +1,15 @@
 // The zones that --tz takes: rules whose offsets the C library applies as
 // written, and no others; and a TZ from the environment that names no such
 // zone, shown as UTC with TZ then set to UTC0, so that the C library opens
-// nothing that it names.
+// nothing that it names. UTC without zone files, and the machine's zone as
+// /etc/localtime gives it, or UTC where it gives none.
 #include "time_zone_option.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -106,11 +110,135 @@ INSTANTIATE_TEST_SUITE_P(
                             "UTC (TZ 'UTC+25' has an offset that the C library does not apply as written)"}),
     [](const testing::TestParamInfo<ZoneRow> &info) { return std::string(info.param.name); });
 
+// Without zone files (no tzdata; TZDIR names an empty directory), UTC is
+// still UTC, as --tz and as TZ, and is set as the rule UTC0; other names are
+// not zones then.
+class WithoutZoneFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char *old = std::getenv("TZDIR");
+        had_tzdir_ = old != nullptr;
+        old_tzdir_ = had_tzdir_ ? old : "";
+        empty_ = std::filesystem::temp_directory_path() / ("no-zones-" + std::to_string(getpid()));
+        std::filesystem::create_directories(empty_);
+        setenv("TZDIR", empty_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (had_tzdir_)
+            setenv("TZDIR", old_tzdir_.c_str(), 1);
+        else
+            unsetenv("TZDIR");
+        std::filesystem::remove_all(empty_);
+    }
+
+private:
+    bool had_tzdir_ = false;
+    std::string old_tzdir_;
+    std::filesystem::path empty_;
+};
+
+TEST_F(WithoutZoneFiles, UtcIsTheRuleUtc0)
+{
+    for (const char *zone : {"UTC", ":UTC"}) {
+        EXPECT_EQ(use_time_zone(std::string(zone)), zone) << zone;
+        EXPECT_STREQ(std::getenv("TZ"), "UTC0") << zone;
+        setenv("TZ", zone, 1);
+        EXPECT_EQ(use_time_zone(std::nullopt), std::string(zone) + " (from TZ)") << zone;
+        EXPECT_STREQ(std::getenv("TZ"), "UTC0") << zone;
+    }
+    EXPECT_THROW(use_time_zone(std::string("Europe/Paris")), TimeZoneError);
+    EXPECT_THROW(use_time_zone(std::string("Etc/UTC")), TimeZoneError);
+}
+
 TEST(InheritedZone, ThatTheCLibraryAppliesIsKept)
 {
     setenv("TZ", "IST-5:30", 1);
     EXPECT_EQ(use_time_zone(std::nullopt), "IST-5:30 (from TZ)");
     EXPECT_STREQ(std::getenv("TZ"), "IST-5:30");
 }
+
+// The machine's zone, from a stand-in of /etc/localtime in a directory of
+// the test's own: a link into a zoneinfo directory names its zone, a file
+// that is no link names itself, and where there is no zone file the C
+// library shows UTC, which the name says.
+struct MachineRow {
+    const char *name;
+    void (*make)(const std::filesystem::path &dir, const std::filesystem::path &localtime);
+    std::string outcome; // with <dir> for the directory
+    bool found;
+};
+
+void PrintTo(const MachineRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+void write_file(const std::filesystem::path &path, const std::string &text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class MachineZones : public testing::TestWithParam<MachineRow> {};
+
+TEST_P(MachineZones, AreNamedAsTheCLibraryReadsThem)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("machine-zone-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path localtime = dir / "localtime";
+    GetParam().make(dir, localtime);
+    const exlog::host::MachineZone zone = exlog::host::machine_zone(localtime.string());
+    std::string expected = GetParam().outcome;
+    if (const std::size_t at = expected.find("<dir>"); at != std::string::npos)
+        expected.replace(at, 5, dir.string());
+    EXPECT_EQ(zone.name, expected);
+    EXPECT_EQ(zone.found, GetParam().found);
+    std::filesystem::remove_all(dir);
+}
+
+constexpr const char *zone_file_text = "TZif2 and the rest of a zone file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MachineZones,
+    testing::Values(
+        MachineRow{"missing", [](const std::filesystem::path &, const std::filesystem::path &) {},
+                   "UTC (no <dir>/localtime)", false},
+        MachineRow{"link_to_a_zone",
+                   [](const std::filesystem::path &dir, const std::filesystem::path &localtime) {
+                       write_file(dir / "zoneinfo/Europe/Paris", zone_file_text);
+                       std::filesystem::create_symlink("zoneinfo/Europe/Paris", localtime);
+                   },
+                   "Europe/Paris (the machine's)", true},
+        MachineRow{"link_elsewhere",
+                   [](const std::filesystem::path &dir, const std::filesystem::path &localtime) {
+                       write_file(dir / "zones/Paris", zone_file_text);
+                       std::filesystem::create_symlink(dir / "zones/Paris", localtime);
+                   },
+                   "<dir>/zones/Paris (the machine's)", true},
+        MachineRow{"copy_of_a_zone",
+                   [](const std::filesystem::path &, const std::filesystem::path &localtime) {
+                       write_file(localtime, zone_file_text);
+                   },
+                   "<dir>/localtime (the machine's)", true},
+        MachineRow{"link_to_a_missing_zone",
+                   [](const std::filesystem::path &, const std::filesystem::path &localtime) {
+                       std::filesystem::create_symlink("zoneinfo/Europe/Paris", localtime);
+                   },
+                   "UTC (<dir>/localtime names no time zone)", false},
+        MachineRow{"not_a_zone_file",
+                   [](const std::filesystem::path &, const std::filesystem::path &localtime) {
+                       write_file(localtime, "Europe/Paris\n");
+                   },
+                   "UTC (<dir>/localtime names no time zone)", false},
+        MachineRow{"directory",
+                   [](const std::filesystem::path &, const std::filesystem::path &localtime) {
+                       std::filesystem::create_directories(localtime);
+                   },
+                   "UTC (<dir>/localtime names no time zone)", false}),
+    [](const testing::TestParamInfo<MachineRow> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,7 +11,8 @@
 #   -DSTDIN=...         a file for its standard input, or empty
 #   -DSTDOUT=...        empty to compare standard output with OUT, or else
 #                       a file for it (such as /dev/full), closed or
-#                       broken-pipe, as run_program takes it
+#                       broken-pipe or broken-pipe-sigpipe, as run_program
+#                       takes it
 #   -DMEMORY_LIMIT=...  a bound on its address space in KiB, or empty
 #   -DSTATUS=...        the exit status expected
 #   -DOUT=... -DERR=... files of the output expected; ERR empty: nothing
