@@ -1,6 +1,7 @@
 // The stand-in's catalogue reader on any file: a catalogue whose texts keep
-// the platform's promises (not empty, no control characters, line-card
-// names within the 80-byte buffer, codes within their ranges), or a
+// the platform's promises (not empty, no control characters, C1 ones
+// included, line-card names within the 80-byte buffer, no text that the
+// listing cuts inside a character, codes within their ranges), or a
 // CatalogueError that names the file on one short line, and nothing else.
 #include <cerrno>
 #include <cstdint>
@@ -16,7 +17,9 @@ using fuzz::require;
 
 namespace {
 
-void check_texts(const standin::Catalogue::Texts &texts, std::int64_t min, std::int64_t max, std::size_t longest)
+// `shown`: the bytes of a text that the plug-in's listing shows, 0 for all.
+void check_texts(const standin::Catalogue::Texts &texts, std::int64_t min, std::int64_t max, std::size_t longest,
+                 std::size_t shown = 0)
 {
     for (const auto &[code, text] : texts) {
         require(code >= min && code <= max, "a code beyond its range");
@@ -24,6 +27,11 @@ void check_texts(const standin::Catalogue::Texts &texts, std::int64_t min, std::
         require(standin::text_of(texts, code) == text.c_str(), "a code that does not give its own text");
         for (const char c : text)
             require(static_cast<unsigned char>(c) >= 0x20 && c != '\x7F', "a text with a control character");
+        for (std::size_t at = 0; at + 1 < text.size(); ++at)
+            require(text[at] != '\xC2' || static_cast<unsigned char>(text[at + 1]) > 0x9F,
+                    "a text with a C1 control character");
+        require(shown == 0 || text.size() <= shown || (static_cast<unsigned char>(text[shown]) & 0xC0) != 0x80,
+                "a text that the listing cuts inside a character");
     }
 }
 
@@ -40,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check_texts({{0, c.name}}, 0, 0, standin::longest_catalogue_name);
         check_texts(c.device_names, 0, 65535, standin::longest_line_card_name);
         check_texts(c.phy_layer_names, 0, 255, standin::longest_line_card_name);
-        check_texts(c.error_type_texts, 0, 15, any);
-        check_texts(c.device_error_names, 0, uint32_max, any);
+        check_texts(c.error_type_texts, 0, 15, any, standin::shown_error_type_text);
+        check_texts(c.device_error_names, 0, uint32_max, any, standin::shown_device_error_name);
         check_texts(c.system_error_texts, 0, uint32_max, any);
         check_texts(c.opcode_names, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
                     any);

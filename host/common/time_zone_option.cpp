@@ -4,12 +4,11 @@
 #include <optional>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "quoted_text.h"
+#include "regular_file.h"
 
 namespace exlog::host {
 
@@ -17,29 +16,21 @@ namespace {
 
 using codec::quote;
 
-enum class FileKind { missing, zone, other_file, not_a_file };
+// A path that cannot be looked at or opened counts as no zone file.
+enum class FileKind { zone, other_file, not_a_file };
 
-// What a path names, looked at without blocking: stat first, so that
-// nothing but a regular file is opened (a FIFO would block the open, and a
-// device may), the open non-blocking all the same, and the descriptor
-// checked again in case the path changed in between. A zone file starts
-// with the magic "TZif".
+// What a path names, looked at without blocking (regular_file.h). A zone
+// file starts with the magic "TZif".
 FileKind file_kind(const std::string &path)
 {
-    struct stat named {};
-    if (stat(path.c_str(), &named) != 0)
-        return FileKind::missing;
-    if (!S_ISREG(named.st_mode))
+    const RegularFile file = RegularFile::open(path);
+    if (file.other_kind() != nullptr)
         return FileKind::not_a_file;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    if (!file.is_open())
         return FileKind::other_file;
-    struct stat opened {};
     char magic[4] = {};
-    const bool zone = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                      read(fd, magic, sizeof magic) == static_cast<ssize_t>(sizeof magic) &&
+    const bool zone = read(file.descriptor(), magic, sizeof magic) == static_cast<ssize_t>(sizeof magic) &&
                       std::string(magic, sizeof magic) == "TZif";
-    close(fd);
     return zone ? FileKind::zone : FileKind::other_file;
 }
 

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,9 +11,10 @@
 
 #include <dlfcn.h>
 #include <limits.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "catalogue_json.h"
+#include "regular_file.h"
 
 namespace exlog::standin {
 
@@ -39,28 +39,37 @@ std::string too_large(const std::string &path, const std::string &size)
     return path + ": " + size + " bytes, more than a catalogue can be";
 }
 
-// The whole file, or a CatalogueError once it holds more than a catalogue can.
+// The whole file, or a CatalogueError once it holds more than a catalogue
+// can. Only a regular file is opened, without blocking (regular_file.h): a
+// FIFO would hang the program until a writer came, and a device such as
+// /dev/zero never ends.
 std::string read_file(const std::string &path)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file)
-        throw CatalogueError(errno, path + ": cannot open: " + std::strerror(errno));
-    struct stat status {};
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<std::uintmax_t>(status.st_size) > max_catalogue_file_bytes)
-        throw CatalogueError(EFBIG, too_large(path, std::to_string(status.st_size)) + " (at most " +
+    const host::RegularFile file = host::RegularFile::open(path);
+    if (file.other_kind() != nullptr)
+        throw CatalogueError(file.is_directory() ? EISDIR : EINVAL,
+                             path + ": " + file.other_kind() + ", not a regular file");
+    if (!file.is_open())
+        throw CatalogueError(file.error(), path + ": cannot open: " + std::strerror(file.error()));
+    if (file.size() > max_catalogue_file_bytes)
+        throw CatalogueError(EFBIG, too_large(path, std::to_string(file.size())) + " (at most " +
                                         std::to_string(max_catalogue_file_bytes) + ")");
     std::string bytes;
     char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        // A device or a pipe tells no size: its reading stops at the bound.
-        if (bytes.size() + n > max_catalogue_file_bytes)
+    for (;;) {
+        const ssize_t n = read(file.descriptor(), chunk, sizeof chunk);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw CatalogueError(errno, path + ": cannot read: " + std::strerror(errno));
+        }
+        // A file that grows while it is read stops at the bound.
+        if (bytes.size() + static_cast<std::size_t>(n) > max_catalogue_file_bytes)
             throw CatalogueError(EFBIG, too_large(path, "more than " + std::to_string(max_catalogue_file_bytes)));
-        bytes.append(chunk, n);
+        bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    if (std::ferror(file.get()))
-        throw CatalogueError(errno, path + ": cannot read: " + std::strerror(errno));
     return bytes;
 }
 

@@ -13,9 +13,13 @@
 //    "system_error_texts": {"0x40030001": "..."},      0 to 0xFFFFFFFF
 //    "opcode_names": {"7008": "EXCEPTION_LOG_GET"}}    -2147483648 to 2147483647
 // Every member is needed ({} for a table without texts), and no other.
-// Texts are UTF-8 without control characters, not empty; device and layer
-// names hold at most 79 bytes (the line-card service's 80-byte buffer with
-// its NUL), the name at most 64.
+// Texts are UTF-8 without control characters (C0, DEL and C1: U+0080 to
+// U+009F, among which a terminal's CSI), not empty; device and layer names
+// hold at most 79 bytes (the line-card service's 80-byte buffer with its
+// NUL), the name at most 64. The plug-in's listing shows the first 31 bytes
+// of an error type text and the first 127 of a device error name: a longer
+// one whose cut falls inside a UTF-8 character is refused, since the
+// listing would end in half a character.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +35,9 @@ namespace exlog::standin {
 // starts with the file's name, then, for its content, the line and column:
 // "lc.json:3:5: device_names, key '0x10': ...". code is the errno value of
 // a file that cannot be opened or read, EFBIG for one too large, EINVAL for
-// one that is not a catalogue.
+// one that is not a catalogue; a path that names no regular file is never
+// opened (a FIFO would block the open): EISDIR for a directory, EINVAL for
+// a FIFO, a device or a socket.
 class CatalogueError : public std::runtime_error {
 public:
     CatalogueError(int code, const std::string &message);
@@ -47,6 +53,10 @@ inline constexpr std::size_t longest_line_card_name = 79;
 // The longest name of a catalogue, which the viewer's listing shows on its
 // first line.
 inline constexpr std::size_t longest_catalogue_name = 64;
+// The bytes of an error type text and of a device error name that the
+// plug-in's listing shows; it cuts a longer one there.
+inline constexpr std::size_t shown_error_type_text = 31;
+inline constexpr std::size_t shown_device_error_name = 127;
 
 // A catalogue as read: its name, the file it came from, and its tables.
 struct Catalogue {

@@ -11,6 +11,7 @@
 #include "json_text.h"
 #include "quoted_text.h"
 #include "record_json.h"
+#include "utf8_text.h"
 
 namespace exlog::standin {
 
@@ -30,6 +31,7 @@ struct Table {
     const char *range; // min to max as a device team writes them
     std::size_t longest;
     const char *holder; // what holds no more than `longest` bytes
+    std::size_t shown;  // the bytes of a text that the listing shows (0: all of it)
 };
 
 constexpr std::int64_t uint32_max = std::numeric_limits<std::uint32_t>::max();
@@ -37,18 +39,22 @@ constexpr std::int64_t int32_min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 constexpr char line_card_buffer[] = "the line-card service's name buffer";
 
+// The listing shows device and layer names whole, as they fit the buffer;
+// it cuts error type texts and device error names (catalogue.h), and shows
+// system error texts and opcode names whole.
 constexpr Table tables[] = {
     {"device_names", &Catalogue::device_names, "device id", 0, 65535, "0 to 65535", longest_line_card_name,
-     line_card_buffer},
+     line_card_buffer, 0},
     {"phy_layer_names", &Catalogue::phy_layer_names, "physical layer", 0, 255, "0 to 255", longest_line_card_name,
-     line_card_buffer},
-    {"error_type_texts", &Catalogue::error_type_texts, "error type index", 0, 15, "0 to 15", 0, nullptr},
+     line_card_buffer, 0},
+    {"error_type_texts", &Catalogue::error_type_texts, "error type index", 0, 15, "0 to 15", 0, nullptr,
+     shown_error_type_text},
     {"device_error_names", &Catalogue::device_error_names, "device error code", 0, uint32_max, "0 to 0xFFFFFFFF", 0,
-     nullptr},
+     nullptr, shown_device_error_name},
     {"system_error_texts", &Catalogue::system_error_texts, "system error code", 0, uint32_max, "0 to 0xFFFFFFFF", 0,
-     nullptr},
+     nullptr, 0},
     {"opcode_names", &Catalogue::opcode_names, "opcode", int32_min, int32_max, "-2147483648 to 2147483647", 0,
-     nullptr},
+     nullptr, 0},
 };
 constexpr char name_member[] = "name";
 
@@ -82,6 +88,27 @@ bool before(codec::TextPosition a, codec::TextPosition b)
 std::string place(codec::TextPosition at)
 {
     return std::to_string(at.line) + ":" + std::to_string(at.column);
+}
+
+bool is_continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Whether a C1 control character (U+0080 to U+009F, C2 80 to C2 9F in
+// UTF-8) starts at s[at]. C2 always leads a character.
+bool c1_control_at(const std::string &s, std::size_t at)
+{
+    if (at + 1 >= s.size() || s[at] != '\xC2')
+        return false;
+    const auto next = static_cast<unsigned char>(s[at + 1]);
+    return next >= 0x80 && next <= 0x9F;
+}
+
+std::string hex_code(unsigned char c)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return std::string("00") + digits[c >> 4] + digits[c & 0xF];
 }
 
 class Reader {
@@ -128,9 +155,12 @@ private:
         return doc_.value().at(at);
     }
 
-    // A text of the catalogue: not empty, no control characters, at most
-    // `longest` bytes where that is not 0.
-    std::string text(const Pointer &at, const std::string &what, std::size_t longest, const char *holder) const
+    // A text of the catalogue: not empty, no control characters (C0, DEL or
+    // C1), at most `longest` bytes where that is not 0, and, where the
+    // listing shows only its first `shown` bytes, not cut by it inside a
+    // character.
+    std::string text(const Pointer &at, const std::string &what, std::size_t longest, const char *holder,
+                     std::size_t shown = 0) const
     {
         const json &value = needed(at);
         if (!value.is_string())
@@ -141,9 +171,26 @@ private:
         for (const char c : s)
             if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')
                 fail(at, what + ": the text " + codec::quote(s) + " holds a control character");
+        // Named by its place in the text and what comes before it: the
+        // message shows nothing from the character on.
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (c1_control_at(s, i))
+                fail(at, what + ": the text holds the C1 control character U+" +
+                             hex_code(static_cast<unsigned char>(s[i + 1])) + " at byte " + std::to_string(i + 1) +
+                             (i > 0 ? ", after " + codec::quote(std::string_view(s).substr(0, i)) : std::string()));
         if (longest != 0 && s.size() > longest)
             fail(at, what + ": " + std::to_string(s.size()) + " bytes, more than the " + std::to_string(longest) +
                          " that " + holder + " holds");
+        if (shown != 0 && s.size() > shown && is_continuation(s[shown])) {
+            std::size_t start = shown;
+            while (start > 0 && is_continuation(s[start]))
+                --start;
+            const std::size_t length = codec::utf8_length(s, start);
+            fail(at, what + ": the text " + codec::quote(s) + " is cut by the listing after " + std::to_string(shown) +
+                         " bytes, inside the character " + codec::quote(s.substr(start, length)) + " (bytes " +
+                         std::to_string(start + 1) + " to " + std::to_string(start + length) +
+                         "): the listing would end in half a character");
+        }
         return s;
     }
 
@@ -176,7 +223,7 @@ private:
                                                   codec::quote(earlier) + " at " +
                                                   place(doc_.position(this_later ? first : at)));
             }
-            texts.emplace(code, text(at, what, t.longest, t.holder));
+            texts.emplace(code, text(at, what, t.longest, t.holder, t.shown));
         }
         return texts;
     }

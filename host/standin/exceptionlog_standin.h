@@ -46,9 +46,10 @@ extern "C" {
  * transport's opcode names give; a code that it lacks gets an "Unknown ..."
  * text. Returns 0; -EBUSY while a logger service runs (load it before the
  * start); the negated errno value of a file that cannot be opened or read;
- * -EFBIG for one too large; -EINVAL for one that is not a catalogue;
- * -ENOMEM. Unless `message` is NULL, a message of at most `size` bytes with
- * its NUL is written there: "" on success, else "FILE: what" or
+ * -EFBIG for one too large; -EINVAL for one that is not a catalogue, or
+ * that is a FIFO, a device or a socket (never opened); -EISDIR for a
+ * directory; -ENOMEM. Unless `message` is NULL, a message of at most `size`
+ * bytes with its NUL is written there: "" on success, else "FILE: what" or
  * "FILE:LINE:COLUMN: what". Texts that an earlier catalogue gave out stay
  * valid. */
 int32_t exceptionlog_standin_load_catalogue(const char *path, char *message, size_t size) EXCEPTIONLOG_STANDIN_NOEXCEPT;

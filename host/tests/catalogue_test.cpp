@@ -1,15 +1,20 @@
 // The catalogue files of the stand-in: what a file gives the platform
 // functions, and how each fault of a file is named, with its place.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "catalogue.h"
@@ -81,6 +86,29 @@ TEST(CatalogueFile, GivesEveryTableByItsCodesInDecimalAndHexadecimal)
     EXPECT_STREQ(text_of(c.system_error_texts, 0x40030001), "Not responding");
     EXPECT_STREQ(text_of(c.opcode_names, -5), "NEGATIVE");
     EXPECT_STREQ(text_of(c.opcode_names, 7008), "GET");
+}
+
+TEST(CatalogueFile, HoldsCutTextsWhereTheListingCutsThemBetweenCharacters)
+{
+    // 31 and 127 bytes shown: the cut falls after a whole character, or
+    // the text ends inside the bytes shown; texts shown whole are never cut.
+    const std::string error_type = std::string(29, 'e') + "éé";       // é at bytes 30 and 31, then 32 and 33
+    const std::string short_type = std::string(29, 'e') + "é";        // 31 bytes, all shown
+    const std::string error_name = std::string(125, 'n') + "ñ" + "x"; // cut after the ñ
+    const std::string system_text = std::string(30, 's') + "éé";     // shown whole
+    const Catalogue c = parse_catalogue(catalogue_text({
+                                            {"error_type_texts", R"({"1": ")" + error_type + R"(", "2": ")" +
+                                                                     short_type + R"("})"},
+                                            {"device_error_names", R"({"1": ")" + error_name + R"("})"},
+                                            {"system_error_texts", R"({"1": ")" + system_text + R"("})"},
+                                            {"opcode_names", R"({"1": ")" + system_text + R"("})"},
+                                        }),
+                                        "t.json");
+    EXPECT_EQ(text_of(c.error_type_texts, 1), error_type);
+    EXPECT_EQ(text_of(c.error_type_texts, 2), short_type);
+    EXPECT_EQ(text_of(c.device_error_names, 1), error_name);
+    EXPECT_EQ(text_of(c.system_error_texts, 1), system_text);
+    EXPECT_EQ(text_of(c.opcode_names, 1), system_text);
 }
 
 TEST(CatalogueFile, HoldsNamesOf79BytesAndErrorTextsOfAnyLength)
@@ -207,6 +235,37 @@ INSTANTIATE_TEST_SUITE_P(
                      "t.json:5:24: error_type_texts, key '1': the text 'a\\x00b' holds a control character"},
         BadCatalogue{"text_with_a_delete", catalogue_text({{"opcode_names", "{\"1\": \"a\x7F\"}"}}),
                      "t.json:8:20: opcode_names, key '1': the text 'a\\x7F' holds a control character"},
+        BadCatalogue{"text_with_a_csi", catalogue_text({{"device_error_names", R"({"1": "a\u009B31mb"})"}}),
+                     "t.json:6:26: device_error_names, key '1': the text holds the C1 control character U+009B at "
+                     "byte 2, after 'a'"},
+        BadCatalogue{"text_with_the_first_c1_control_written_raw",
+                     catalogue_text({{"system_error_texts", "{\"1\": \"\xC2\x80\"}"}}),
+                     "t.json:7:26: system_error_texts, key '1': the text holds the C1 control character U+0080 at "
+                     "byte 1"},
+        BadCatalogue{"text_with_the_last_c1_control", catalogue_text({{"opcode_names", R"({"1": "OPC\u009F"})"}}),
+                     "t.json:8:20: opcode_names, key '1': the text holds the C1 control character U+009F at byte 4, "
+                     "after 'OPC'"},
+        BadCatalogue{"name_with_a_c1_control", catalogue_text({{"name", R"("LC\u0085")"}}),
+                     "t.json:2:3: name: the text holds the C1 control character U+0085 at byte 3, after 'LC'"},
+        BadCatalogue{"device_name_with_a_c1_control",
+                     catalogue_text({{"device_names", R"({"16": "ASIC\u009B2J"})"}}),
+                     "t.json:3:20: device_names, key '16': the text holds the C1 control character U+009B at byte "
+                     "5, after 'ASIC'"},
+        BadCatalogue{"error_type_cut_inside_a_character",
+                     catalogue_text({{"error_type_texts", R"({"3": ")" + std::string(30, 'e') + R"(éé"})"}}),
+                     "t.json:5:24: error_type_texts, key '3': the text 'eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeéé' is cut by the "
+                     "listing after 31 bytes, inside the character 'é' (bytes 31 to 32): the listing would end in "
+                     "half a character"},
+        BadCatalogue{"error_type_cut_inside_a_4_byte_character",
+                     catalogue_text({{"error_type_texts", R"({"3": ")" + std::string(29, 'e') + "\xF0\x9F\x94\xA5\"}"}}),
+                     "t.json:5:24: error_type_texts, key '3': the text 'eeeeeeeeeeeeeeeeeeeeeeeeeeeee\xF0\x9F\x94\xA5' is cut by "
+                     "the listing after 31 bytes, inside the character '\xF0\x9F\x94\xA5' (bytes 30 to 33): the "
+                     "listing would end in half a character"},
+        BadCatalogue{"device_error_name_cut_inside_a_character",
+                     catalogue_text({{"device_error_names", R"({"0x10302": ")" + std::string(126, 'n') + R"(ñ"})"}}),
+                     "t.json:6:26: device_error_names, key '0x10302': the text "
+                     "'nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...' (128 bytes) is cut by the listing after 127 bytes, inside "
+                     "the character 'ñ' (bytes 127 to 128): the listing would end in half a character"},
         BadCatalogue{"device_name_of_80_bytes", catalogue_text({{"device_names", R"({"16": ")" + long_name + R"("})"}}),
                      "t.json:3:20: device_names, key '16': 80 bytes, more than the 79 that the line-card "
                      "service's name buffer holds"},
@@ -269,7 +328,31 @@ TEST(CatalogueFile, ThatCannotBeReadIsNamedInTheSystemsWords)
 {
     EXPECT_EQ(read_error("no/such/catalogue.json"),
               std::make_pair(ENOENT, std::string("no/such/catalogue.json: cannot open: No such file or directory")));
-    EXPECT_EQ(read_error("."), std::make_pair(EISDIR, std::string(".: cannot read: Is a directory")));
+}
+
+TEST(CatalogueFile, ThatIsNoRegularFileIsRefusedUnopened)
+{
+    EXPECT_EQ(read_error("."), std::make_pair(EISDIR, std::string(".: a directory, not a regular file")));
+    EXPECT_EQ(read_error("/dev/zero"),
+              std::make_pair(EINVAL, std::string("/dev/zero: a character device, not a regular file")));
+    // A FIFO with a writer, which a reader that opened it would wait on: the
+    // writer goes once the reading is over, or after 10 s, so that a reader
+    // that waits sees the FIFO end instead of hanging the test.
+    const std::string fifo = testing::TempDir() + "catalogue.fifo";
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0) << std::strerror(errno);
+    std::promise<void> read;
+    std::thread closer([&writer, done = read.get_future()] {
+        done.wait_for(std::chrono::seconds(10));
+        close(writer);
+    });
+    const std::pair<int, std::string> error = read_error(fifo);
+    read.set_value();
+    closer.join();
+    EXPECT_EQ(error, std::make_pair(EINVAL, fifo + ": a FIFO, not a regular file"));
+    unlink(fifo.c_str());
 }
 
 TEST(CatalogueFile, LargerThanACatalogueCanBeIsRefusedUnread)
@@ -280,8 +363,6 @@ TEST(CatalogueFile, LargerThanACatalogueCanBeIsRefusedUnread)
                                                              "most 16777216)"));
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(max_catalogue_file_bytes)), 0);
     EXPECT_EQ(read_error(path).first, EINVAL) << "a file of the largest size is read";
-    EXPECT_EQ(read_error("/dev/zero"),
-              std::make_pair(EFBIG, std::string("/dev/zero: more than 16777216 bytes, more than a catalogue can be")));
 }
 
 // Each test leaves the sample in use, as the library finds it.
