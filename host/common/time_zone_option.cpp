@@ -1,10 +1,12 @@
 #include "time_zone_option.h"
 
 #include <cctype>
+#include <cerrno>
 #include <optional>
 #include <cstdlib>
 #include <ctime>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "quoted_text.h"
@@ -17,7 +19,7 @@ namespace {
 using codec::quote;
 
 // A path that cannot be looked at or opened counts as no zone file.
-enum class FileKind { zone, other_file, not_a_file };
+enum class FileKind { missing, zone, other_file, not_a_file };
 
 // What a path names, looked at without blocking (regular_file.h). A zone
 // file starts with the magic "TZif".
@@ -27,7 +29,7 @@ FileKind file_kind(const std::string &path)
     if (file.other_kind() != nullptr)
         return FileKind::not_a_file;
     if (!file.is_open())
-        return FileKind::other_file;
+        return file.error() == ENOENT || file.error() == ENOTDIR ? FileKind::missing : FileKind::other_file;
     char magic[4] = {};
     const bool zone = read(file.descriptor(), magic, sizeof magic) == static_cast<ssize_t>(sizeof magic) &&
                       std::string(magic, sizeof magic) == "TZif";
