@@ -13,6 +13,13 @@ bool is_continuation(unsigned char c)
     return (c & 0xC0) == 0x80;
 }
 
+// U+0080 to U+009F, written in UTF-8 as C2 80 to C2 9F.
+bool is_c1_control(std::string_view character)
+{
+    return character.size() == 2 && static_cast<unsigned char>(character[0]) == 0xC2 &&
+           static_cast<unsigned char>(character[1]) < 0xA0;
+}
+
 // The first quoted_characters characters of a text, each shown as it is
 // or escaped; `whole` says whether that is all of it.
 struct Shown {
@@ -29,8 +36,16 @@ Shown first_characters(std::string_view text)
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte >= 0x20 && byte < 0x7F) {
             shown += text[at++];
-        } else if (const std::size_t length = byte >= 0x80 ? utf8_length(text, at) : 0; length != 0) {
+        } else if (const std::size_t length = byte >= 0x80 ? utf8_length(text, at) : 0;
+                   length != 0 && !is_c1_control(text.substr(at, length))) {
             shown.append(text.substr(at, length));
+            at += length;
+        } else if (length != 0) { // a C1 control: a terminal acts on it (U+009B starts a sequence)
+            for (const char c : text.substr(at, length)) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned{static_cast<unsigned char>(c)});
+                shown += escaped;
+            }
             at += length;
         } else {
             char escaped[8];

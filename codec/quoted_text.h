@@ -12,7 +12,8 @@ namespace exlog::codec {
 // The most characters of a text that a message quotes before it cuts it.
 inline constexpr std::size_t quoted_characters = 40;
 
-// 'text' in single quotes. A control byte or a byte that is not part of
+// 'text' in single quotes. A control byte (C0, DEL, or a C1 control, whose two
+// bytes each show) or a byte that is not part of
 // UTF-8 shows as \xHH. A text of more than quoted_characters characters is
 // cut after that many and its length follows: 'abc...' (1000000 bytes).
 std::string quote(std::string_view text);

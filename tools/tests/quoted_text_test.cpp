@@ -28,6 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QuotedRow{"a\x1b[2Jb", "'a\\x1B[2Jb'"}, QuotedRow{std::string("a\0b", 3), "'a\\x00b'"},
                     QuotedRow{"caf\xc3\xa9", "'caf\xc3\xa9'"}, QuotedRow{"\xff\xc3", "'\\xFF\\xC3'"},
                     QuotedRow{"\xed\xa0\x80\xe0\x80\xaf", "'\\xED\\xA0\\x80\\xE0\\x80\\xAF'"},
+                    // C1 controls, U+009B a terminal's CSI; U+00A0 is text.
+                    QuotedRow{"a\xc2\x9b" "2Jb\xc2\x80\xc2\x9f\xc2\xa0", "'a\\xC2\\x9B2Jb\\xC2\\x80\\xC2\\x9F\xc2\xa0'"},
                     QuotedRow{std::string(40, 'k'), "'" + std::string(40, 'k') + "'"},
                     QuotedRow{std::string(1000000, 'k'), "'" + std::string(40, 'k') + "...' (1000000 bytes)"},
                     // Forty characters of two bytes each are not cut.
