@@ -1,6 +1,7 @@
 #include "ctime_text.h"
 
 #include <array>
+#include <chrono>
 #include <ctime>
 #include <limits>
 
@@ -14,33 +15,11 @@ constexpr std::array<std::string_view, 12> month_names = {"Jan", "Feb", "Mar", "
 
 constexpr std::int64_t seconds_per_day = 86400;
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-constexpr std::int64_t days_from_civil(std::int64_t year, int month, int day)
+// The date of a calendar time, which ok() tells the calendar has or not.
+std::chrono::year_month_day date_of(const CalendarTime &t)
 {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t year_of_era = year - era * 400;
-    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}
-
-constexpr bool is_leap(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-constexpr int days_in_month(int year, int month)
-{
-    constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && is_leap(year) ? 29 : days[month - 1];
-}
-
-// The calendar time as if it were UTC: seconds since 1970.
-std::int64_t civil_seconds(const CalendarTime &t)
-{
-    return days_from_civil(t.year, t.month, t.day) * seconds_per_day + std::int64_t{t.hour} * 3600 +
-           std::int64_t{t.minute} * 60 + t.second;
+    return std::chrono::year{t.year} / std::chrono::month{static_cast<unsigned>(t.month)} /
+           std::chrono::day{static_cast<unsigned>(t.day)};
 }
 
 bool digit(char c)
@@ -86,6 +65,33 @@ bool same(const CalendarTime &a, const CalendarTime &b)
 
 } // namespace
 
+bool has_date(const CalendarTime &time)
+{
+    return date_of(time).ok();
+}
+
+std::int64_t utc_seconds(const CalendarTime &time)
+{
+    using namespace std::chrono;
+    const sys_seconds when = sys_days{date_of(time)} + hours{time.hour} + minutes{time.minute} + seconds{time.second};
+    return when.time_since_epoch().count();
+}
+
+CalendarTime utc_calendar_time(std::int64_t seconds)
+{
+    using namespace std::chrono;
+    const sys_seconds when{std::chrono::seconds{seconds}};
+    const sys_days day = floor<days>(when);
+    const year_month_day date{day};
+    const hh_mm_ss<std::chrono::seconds> time{when - day};
+    return CalendarTime{int{date.year()},
+                        static_cast<int>(unsigned{date.month()}),
+                        static_cast<int>(unsigned{date.day()}),
+                        static_cast<int>(time.hours().count()),
+                        static_cast<int>(time.minutes().count()),
+                        static_cast<int>(time.seconds().count())};
+}
+
 std::optional<CalendarTime> parse_ctime_text(std::string_view text)
 {
     // "Www Mmm dd hh:mm:ss yyyy": ctime's "%.3s %.3s%3d %.2d:%.2d:%.2d %d".
@@ -108,11 +114,8 @@ std::optional<CalendarTime> parse_ctime_text(std::string_view text)
         second > 60 || century < 10 || year_in_century < 0)
         return std::nullopt;
     const CalendarTime time{century * 100 + year_in_century, month, day, hour, minute, second};
-    if (day > days_in_month(time.year, month))
-        return std::nullopt;
-    // 1970-01-01 was a Thursday.
-    const std::int64_t days = days_from_civil(time.year, month, day);
-    if (((days % 7 + 7 + 4) % 7) != weekday)
+    const std::chrono::year_month_day date = date_of(time);
+    if (!date.ok() || std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding() != static_cast<unsigned>(weekday))
         return std::nullopt;
     return time;
 }
@@ -134,7 +137,7 @@ LocalSeconds local_seconds(const CalendarTime &time)
     // any clock change that could repeat or skip it. An instant beyond 32
     // bits is told apart without converting it, which a 32-bit time_t
     // cannot.
-    const std::int64_t civil = civil_seconds(time);
+    const std::int64_t civil = utc_seconds(time);
     std::int64_t found[2] = {0, 0};
     int count = 0;
     bool beyond = false;
@@ -158,7 +161,7 @@ LocalSeconds local_seconds(const CalendarTime &time)
     for (std::int64_t probe = civil - 3 * seconds_per_day; probe <= civil + 3 * seconds_per_day; probe += step) {
         const std::optional<CalendarTime> shown = local_time_of(probe);
         if (shown)
-            consider(civil - (civil_seconds(*shown) - probe));
+            consider(civil - (utc_seconds(*shown) - probe));
     }
     if (count == 0)
         return {beyond ? LocalFit::beyond_int32 : LocalFit::never, 0};

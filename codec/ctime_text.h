@@ -1,5 +1,6 @@
 // Calendar text as ctime writes it ("Thu Mar 14 09:26:53 2024"), read back
-// into seconds in the process's time zone (TZ). Host code only.
+// into seconds in the process's time zone (TZ), and the calendar that the
+// host programs' times go through (utc_text.h too). Host code only.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,21 @@ struct CalendarTime {
     int minute = 0;
     int second = 0;
 };
+
+// The host programs' one calendar: the proleptic Gregorian one, as
+// <chrono> keeps it, for every year that CalendarTime holds here (1000 to
+// 9999 from a text, the years around 32-bit seconds from the C library).
+
+// Whether the calendar has the date: no Apr 31, Feb 29 in leap years only
+// (2000 but not 1900 or 2100). The time of day is not looked at.
+bool has_date(const CalendarTime &time);
+
+// The calendar time read as UTC: seconds since 1970-01-01 00:00:00, a
+// second of 60 the next minute's first. For a date that has_date() takes.
+std::int64_t utc_seconds(const CalendarTime &time);
+
+// The calendar time in UTC of seconds since 1970.
+CalendarTime utc_calendar_time(std::int64_t seconds);
 
 // What the plug-in prints for a time that the C library cannot show.
 inline constexpr std::string_view unknown_ctime_text = "??? ??? ?? ??:??:?? ????";

@@ -3,6 +3,8 @@
 // Host code only.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -29,5 +31,71 @@ inline std::uint8_t slot_in_use(const unsigned char *slot)
 // in_use is neither 0 nor 1): "in_use is 2; the show command shows a slot
 // only when its in_use is 1, so it is not shown". Empty for the others.
 std::string why_slot_not_shown(const unsigned char *slot);
+
+// A log's bytes gathered into its slots as they come, in pieces of any
+// size: one whole slot at a time, the count of slots before it, and the
+// bytes after the last whole slot where the log ends. Both host programs
+// read a whole log through it (the shell stand-in's raw log file, the
+// viewer's --type slots).
+class SlotReader {
+public:
+    // Takes bytes towards the slot being gathered, no more than it lacks of
+    // being whole, and gives how many it took (none while it is whole).
+    std::size_t take(const unsigned char *bytes, std::size_t size)
+    {
+        const std::size_t n = std::min(size, slot_size - held_);
+        std::copy(bytes, bytes + n, slot_.begin() + static_cast<std::ptrdiff_t>(held_));
+        held_ += n;
+        return n;
+    }
+
+    // Takes all of the bytes, calling on_slot(const unsigned char *) with
+    // each slot that they make whole; the slot is counted after the call.
+    template <typename OnSlot> void read(const unsigned char *bytes, std::size_t size, OnSlot &&on_slot)
+    {
+        for (std::size_t at = 0; at < size;) {
+            at += take(bytes + at, size - at);
+            if (whole()) {
+                on_slot(slot());
+                next_slot();
+            }
+        }
+    }
+
+    // Whether the slot gathered is whole: slot() holds its slot_size bytes
+    // until next_slot().
+    bool whole() const { return held_ == slot_size; }
+    const unsigned char *slot() const { return slot_.data(); }
+
+    // Counts the whole slot and begins gathering the next.
+    void next_slot()
+    {
+        ++slots_;
+        held_ = 0;
+    }
+
+    // The whole slots counted, which is the index of the one gathered.
+    std::uint64_t slots() const { return slots_; }
+    // The bytes of the slot being gathered: where the log ends there, those
+    // after its last whole slot, which no slot holds.
+    std::size_t partial_bytes() const { return held_; }
+    // All the log's bytes so far, and how many more a log can have.
+    std::uint64_t bytes() const { return slots_ * slot_size + held_; }
+    std::uint64_t room() const { return max_log_bytes - std::min(bytes(), max_log_bytes); }
+
+    // Drops the bytes of the slot being gathered; the slots stay counted.
+    void drop_partial() { held_ = 0; }
+    // Begins another log.
+    void restart()
+    {
+        slots_ = 0;
+        held_ = 0;
+    }
+
+private:
+    std::array<unsigned char, slot_size> slot_{};
+    std::size_t held_ = 0;
+    std::uint64_t slots_ = 0;
+};
 
 } // namespace exlog::codec

@@ -113,12 +113,11 @@ public:
     SlotEntries(std::unique_ptr<ByteChunks> chunks, std::string name, Report &report)
         : chunks_(std::move(chunks)), name_(std::move(name)), report_(report)
     {
-        slot_.reserve(codec::slot_size);
     }
 
     bool next(Entry &entry) override
     {
-        while (slot_.size() < codec::slot_size) {
+        while (!slots_.whole()) {
             const codec::HexChunk *chunk = chunks_.peek();
             if (chunk == nullptr || (chunk->starts_entry && at_ == 0 && logs_ > 0)) {
                 end_log();
@@ -131,23 +130,18 @@ public:
                 chunks_.take();
                 continue;
             }
-            const std::uint64_t log_bytes = slots_ * codec::slot_size + slot_.size();
-            if (slots_ == codec::max_log_slots ||
-                chunks_.chunks().run_left() > codec::max_log_bytes - std::min(log_bytes, codec::max_log_bytes)) {
+            if (slots_.slots() == codec::max_log_slots || chunks_.chunks().run_left() > slots_.room()) {
                 // A '*' run that would bring a hex log so far is not walked.
                 report_.note(log_place(), "more than " + std::to_string(codec::max_log_slots) +
                                               " slots, more than a log can be; the rest of it is passed over",
                              some_not_shown);
                 chunks_.chunks().skip_entry();
-                slot_.clear();
+                slots_.drop_partial();
                 at_ = 0;
                 passing_over_ = true;
                 continue;
             }
-            const std::size_t n = std::min(chunk->bytes.size() - at_, codec::slot_size - slot_.size());
-            slot_.insert(slot_.end(), chunk->bytes.begin() + static_cast<std::ptrdiff_t>(at_),
-                         chunk->bytes.begin() + static_cast<std::ptrdiff_t>(at_ + n));
-            at_ += n;
+            at_ += slots_.take(chunk->bytes.data() + at_, chunk->bytes.size() - at_);
             if (at_ == chunk->bytes.size()) {
                 chunks_.take();
                 at_ = 0;
@@ -158,13 +152,13 @@ public:
         entry.number = logs_;
         entry.place = log_place();
         entry.data_type = EXCEPTIONLOG_DATA_TYPE_LOG_RECORD;
-        entry.bytes.assign(slot_.begin(), slot_.end());
-        entry.size = slot_.size();
+        entry.bytes.assign(slots_.slot(), slots_.slot() + codec::slot_size);
+        entry.size = codec::slot_size;
         entry.stamp = record_time(entry.data_type, entry.bytes);
-        entry.slot = slots_++;
-        if (codec::slot_in_use(slot_.data()) == log_record::in_use_mark)
+        entry.slot = slots_.slots();
+        if (codec::slot_in_use(slots_.slot()) == log_record::in_use_mark)
             entry.log_number = shown_++;
-        slot_.clear();
+        slots_.next_slot();
         return true;
     }
 
@@ -174,7 +168,7 @@ private:
     void begin_log()
     {
         ++logs_;
-        slots_ = 0;
+        slots_.restart();
         shown_ = 0;
         pending_end_ = true;
         passing_over_ = false;
@@ -188,25 +182,24 @@ private:
             return;
         pending_end_ = false;
         const bool broken = chunks_.chunks().take_break();
-        if (slot_.empty() || broken || passing_over_) {
-            slot_.clear();
+        const std::size_t after = slots_.partial_bytes();
+        slots_.drop_partial();
+        if (after == 0 || broken || passing_over_)
             return;
-        }
         const std::string what =
-            slots_ == 0 ? bytes_count(slot_.size()) + ", fewer than the 330 of a slot; not shown"
-                        : bytes_count(slot_.size()) + " after its last whole slot (slot " + std::to_string(slots_ - 1) +
-                              "), fewer than the 330 of a slot; not shown";
+            slots_.slots() == 0
+                ? bytes_count(after) + ", fewer than the 330 of a slot; not shown"
+                : bytes_count(after) + " after its last whole slot (slot " + std::to_string(slots_.slots() - 1) +
+                      "), fewer than the 330 of a slot; not shown";
         report_.note(log_place(), what, some_not_shown);
-        slot_.clear();
     }
 
     ChunkReader chunks_;
     std::string name_;
     Report &report_;
-    std::vector<unsigned char> slot_;
-    std::size_t at_ = 0; // in the chunk read ahead
+    codec::SlotReader slots_; // of the log being read
+    std::size_t at_ = 0;      // in the chunk read ahead
     std::size_t logs_ = 0;
-    std::uint64_t slots_ = 0;
     std::int32_t shown_ = 0;
     bool pending_end_ = false;
     bool passing_over_ = false; // the rest of a log past max_log_slots

@@ -19,10 +19,12 @@ namespace exlog::shell {
 
 namespace {
 
+using codec::slot_size;
+
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
 
 // "1 slot", "2 slots".
-std::string count_of(std::size_t n, const char *thing)
+std::string count_of(std::uint64_t n, const char *thing)
 {
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
@@ -81,25 +83,26 @@ std::vector<unsigned char> slots_from_raw_file(const std::string &path)
     return host::read_naming_file<InputError>(path, [&] {
         const File file = open_file(path);
         check_raw_size(path, file.get());
-        std::vector<unsigned char> bytes;
+        codec::SlotReader reader;
+        std::vector<unsigned char> slots;
         unsigned char chunk[64 << 10];
         std::size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
             // A device or a pipe tells no size: its reading stops at the bound.
-            if (n > max_log_bytes - bytes.size())
+            if (n > reader.room())
                 throw InputError(path + ": more than " + std::to_string(max_log_bytes) +
                                  " bytes, more than a log can be");
-            bytes.insert(bytes.end(), chunk, chunk + n);
+            reader.read(chunk, n,
+                        [&](const unsigned char *slot) { slots.insert(slots.end(), slot, slot + slot_size); });
         }
         if (std::ferror(file.get()))
             throw InputError(cannot_read(path, errno));
-        const std::size_t slot = log_record::size;
-        if (bytes.size() % slot != 0)
-            throw InputError(path + ": " + count_of(bytes.size(), "byte") + (bytes.size() == 1 ? " is" : " are") +
-                             " not a whole number of " + std::to_string(slot) + "-byte slots (" +
-                             count_of(bytes.size() / slot, "slot") + " and " +
-                             count_of(bytes.size() % slot, "byte") + " more)");
-        return bytes;
+        if (reader.partial_bytes() != 0)
+            throw InputError(path + ": " + count_of(reader.bytes(), "byte") + (reader.bytes() == 1 ? " is" : " are") +
+                             " not a whole number of " + std::to_string(slot_size) + "-byte slots (" +
+                             count_of(reader.slots(), "slot") + " and " + count_of(reader.partial_bytes(), "byte") +
+                             " more)");
+        return slots;
     });
 }
 

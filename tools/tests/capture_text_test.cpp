@@ -358,7 +358,11 @@ TEST(CtimeText, ReadsWhatCtimeWrites)
     EXPECT_EQ(read->minute, 30);
     EXPECT_EQ(read->second, 45);
     for (const char *text : {"Thu Feb 29 00:00:00 2024", "Fri Dec 13 20:45:52 1901", "Tue Jan 19 03:14:07 2038",
-                             "Thu Mar 14 09:26:53 2024", "Sun Dec 31 23:59:60 2000"})
+                             "Thu Mar 14 09:26:53 2024", "Sun Dec 31 23:59:60 2000",
+                             "Tue Feb 29 00:00:00 2000",  // a leap year of 400
+                             "Wed Feb 28 00:00:00 1900", "Thu Mar  1 00:00:00 1900", "Sun Feb 28 00:00:00 2100",
+                             "Mon Mar  1 00:00:00 2100", "Fri Dec 13 20:45:51 1901", "Tue Jan 19 03:14:08 2038",
+                             "Wed Jan  1 00:00:00 1000", "Fri Dec 31 23:59:59 9999"})
         EXPECT_TRUE(codec::parse_ctime_text(text)) << text;
 }
 
@@ -368,6 +372,9 @@ TEST(CtimeText, RefusesWhatCtimeNeverWrites)
              "Fri Mar 14 09:26:53 2024",  // not that date's weekday
              "Wed Feb 29 00:00:00 2023",  // no such date
              "Mon Apr 31 00:00:00 2025",  // no such date
+             "Thu Feb 29 00:00:00 1900",  // not a leap year (Thursday was Mar 1)
+             "Mon Feb 29 00:00:00 2100",  // not a leap year (Monday is Mar 1)
+             "Wed Feb 29 00:00:00 2000",  // a leap day, the wrong weekday
              "Sat Feb 01 12:30:45 2025",  // the day's zero is a blank
              "Sat Feb  01 12:30:45 2025", // too long
              "Thu Mar 14 24:00:00 2024", "Thu Mar 14 09:60:00 2024", "Thu Mar 14 09:26:61 2024",

@@ -34,11 +34,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, UtcText,
                                          TimeRow{INT32_MIN, "1901-12-13T20:45:52Z"},
                                          TimeRow{INT32_MAX, "2038-01-19T03:14:07Z"},
                                          TimeRow{951782400, "2000-02-29T00:00:00Z"},
+                                         TimeRow{951868800, "2000-03-01T00:00:00Z"},
+                                         TimeRow{951782399, "2000-02-28T23:59:59Z"},
                                          TimeRow{1700000000, "2023-11-14T22:13:20Z"},
                                          TimeRow{-86401, "1969-12-30T23:59:59Z"}));
 
 // Every day of the range against the C library's own calendar, where time_t
-// is wide enough for it to be taken as the reference.
+// is wide enough for it to be taken as the reference, and read back.
 TEST(UtcTextDays, AgreeWithGmtime)
 {
     for (std::int64_t s = INT32_MIN; s <= INT32_MAX; s += 86400 - 37) {
@@ -48,6 +50,7 @@ TEST(UtcTextDays, AgreeWithGmtime)
         char expected[32];
         std::strftime(expected, sizeof expected, "%Y-%m-%dT%H:%M:%SZ", &tm);
         ASSERT_EQ(utc_text(static_cast<std::int32_t>(s)), expected) << s;
+        ASSERT_EQ(exlog::codec::seconds_from_utc_text(expected), s) << expected;
     }
 }
 
