@@ -1,55 +1,83 @@
-# Runs the viewer once, as a process, and compares what it did with what is
-# expected: its exit status, its standard error, and its standard output,
-# byte for byte or, for --json, as JSON values parsed back line by line.
+# Runs a host program once, as a process, and compares what it did with what
+# is expected: its exit status, its standard error, and its standard output,
+# byte for byte or, for --json, as JSON values parsed back line by line. The
+# one runner of the shell stand-in's and the viewer's cases
+# (cmake/ProgramCase.cmake).
 #
-#   -DVIEWER=...        the program
+#   -DPROGRAM=...       the program
 #   -DEMULATOR=...      the command that runs target programs, or empty
 #   -DARGS=...          its arguments, separated by ^^
 #   -DRUN_ENV=...       VAR=value settings of its environment, separated by ^^
-#   -DWORKING_DIR=...   where it runs (the inputs, so that messages name
-#                       files as the command line gives them)
+#   -DWORKING_DIR=...   where it runs (so that messages name files as the
+#                       command line gives them)
 #   -DSTDIN=...         a file for its standard input, or empty
 #   -DSTDOUT=...        empty to compare standard output with OUT, or else
-#                       a file for it (such as /dev/full), closed or
-#                       broken-pipe or broken-pipe-sigpipe, as run_program
-#                       takes it
+#                       how run_program sends it (a file such as /dev/full,
+#                       closed, broken-pipe, broken-pipe-sigpipe)
 #   -DMEMORY_LIMIT=...  a bound on its address space in KiB, or empty
+#   -DRUN_TIMEOUT=...   seconds after which the run is stopped, or empty
 #   -DSTATUS=...        the exit status expected
-#   -DOUT=... -DERR=... files of the output expected; ERR empty: nothing
-#   -DOUT_KIND=text|json|bytes (bytes: compared byte for byte through a
-#                       file, for CSV's CR LF)
+#   -DOUT=... -DERR=... files of the output expected; empty, or a file that
+#                       does not exist: nothing
+#   -DOUT_KIND=text|json|bytes (bytes: written to a file straight and compared
+#                       byte for byte, for CSV's CR LF)
 #   -DACTUAL_DIR=...    where what it printed is kept for a look
 #   -DBUILD_DIR=...     shown as <build> in what it printed
-#   -DRUN_TIMEOUT=...   seconds after which the run is stopped, or empty
-
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/RunProgram.cmake)
+#   -DUPDATE=ON         writes OUT and ERR from what it printed instead
+include(${CMAKE_CURRENT_LIST_DIR}/RunProgram.cmake)
 string(REPLACE "^^" ";" args "${ARGS}")
 string(REPLACE "^^" ";" emulator "${EMULATOR}")
 string(REPLACE "^^" ";" run_env "${RUN_ENV}")
-get_filename_component(name ${OUT} NAME_WE)
+if(NOT OUT_KIND)
+  set(OUT_KIND text)
+endif()
 file(MAKE_DIRECTORY ${ACTUAL_DIR})
+set(actual_out ${ACTUAL_DIR}/stdout)
+set(actual_err ${ACTUAL_DIR}/stderr)
 # Bytes go to the file straight: a variable would lose the CR of CR LF.
 set(stdout "${STDOUT}")
-if(OUT_KIND STREQUAL "bytes")
-  set(stdout ${ACTUAL_DIR}/${name}.out)
+if(OUT_KIND STREQUAL "bytes" AND STDOUT STREQUAL "")
+  set(stdout ${actual_out})
 endif()
 run_program(STATUS status OUT out ERR err STDOUT "${stdout}" INPUT_FILE "${STDIN}" WORKING_DIRECTORY ${WORKING_DIR}
-  MEMORY_LIMIT "${MEMORY_LIMIT}" TIMEOUT "${RUN_TIMEOUT}" ENV ${run_env} COMMAND ${emulator} ${VIEWER} ${args})
+  MEMORY_LIMIT "${MEMORY_LIMIT}" TIMEOUT "${RUN_TIMEOUT}" ENV ${run_env} COMMAND ${emulator} ${PROGRAM} ${args})
 string(REPLACE "${BUILD_DIR}" "<build>" out "${out}")
 string(REPLACE "${BUILD_DIR}" "<build>" err "${err}")
-
 if(NOT OUT_KIND STREQUAL "bytes")
-  file(WRITE ${ACTUAL_DIR}/${name}.out "${out}")
+  file(WRITE ${actual_out} "${out}")
 endif()
-file(WRITE ${ACTUAL_DIR}/${name}.err "${err}")
+file(WRITE ${actual_err} "${err}")
+
+if(UPDATE)
+  foreach(pair "OUT;${actual_out}" "ERR;${actual_err}")
+    list(GET pair 0 which)
+    list(GET pair 1 actual)
+    if(${which})
+      file(READ ${actual} text)
+      if(text STREQUAL "" AND NOT EXISTS ${${which}})
+        continue()
+      endif()
+      file(COPY_FILE ${actual} ${${which}})
+    endif()
+  endforeach()
+  return()
+endif()
 
 set(failures)
-
 if(NOT status STREQUAL STATUS)
   list(APPEND failures "exit status ${status}, expected ${STATUS}")
 endif()
 
+# Compares a file of what was printed with the file expected (nothing where
+# that is empty or missing).
 function(compare_text what expected_file actual_file)
+  if("${expected_file}" STREQUAL "" OR NOT EXISTS "${expected_file}")
+    file(READ ${actual_file} actual)
+    if(NOT actual STREQUAL "")
+      set(failures ${failures} "${what}, expected empty (kept in ${actual_file}):\n${actual}" PARENT_SCOPE)
+    endif()
+    return()
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${expected_file} ${actual_file}
     RESULT_VARIABLE differ)
   if(differ)
@@ -58,11 +86,7 @@ function(compare_text what expected_file actual_file)
   endif()
 endfunction()
 
-if(ERR)
-  compare_text("standard error" ${ERR} ${ACTUAL_DIR}/${name}.err)
-elseif(NOT err STREQUAL "")
-  list(APPEND failures "standard error, expected empty:\n${err}")
-endif()
+compare_text("standard error" "${ERR}" ${actual_err})
 
 # Sets <prefix>_count and <prefix>_0, <prefix>_1, ... to the lines of a text,
 # without going through CMake lists, which would split at semicolons.
@@ -107,12 +131,12 @@ if(OUT_KIND STREQUAL "json")
     endforeach()
   endif()
 else()
-  compare_text("standard output" ${OUT} ${ACTUAL_DIR}/${name}.out)
+  compare_text("standard output" "${OUT}" ${actual_out})
 endif()
 
 if(failures)
   # A plain message keeps the diff as it is; FATAL_ERROR would reflow it.
   string(REPLACE ";" "\n" report "${failures}")
   message("${report}")
-  message(FATAL_ERROR "the viewer did not do what was expected")
+  message(FATAL_ERROR "${PROGRAM} ${args}: not what was expected")
 endif()
