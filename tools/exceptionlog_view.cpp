@@ -35,7 +35,7 @@ int view_entries(int argc, char **argv)
     try {
         view::ViewOptions options = view::parse_options(argc, argv);
         if (options.help) {
-            std::fputs(view::help_text(), stdout);
+            std::fputs(view::help_text().c_str(), stdout);
             return view::all_shown;
         }
         if (options.version) {

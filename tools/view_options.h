@@ -54,6 +54,6 @@ struct ViewOptions {
 // Throws UsageError.
 ViewOptions parse_options(int argc, const char *const argv[]);
 
-const char *help_text();
+std::string help_text();
 
 } // namespace exlog::view

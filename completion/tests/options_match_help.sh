@@ -1,14 +1,16 @@
 #!/bin/bash
-# The completion against the program itself: the options it offers are
-# those that the program's --help lists, and every value it offers for an
-# option is one that the program takes.
+# The option table against what is made of it: the options that the
+# completion offers are those that the program's --help lists and those of
+# the OPTIONS section of its manual page; every value it offers for an
+# option is one that the program takes; --help fits in 80 lines, an
+# option's line in two.
 #
-#   options_match_help.sh SCRIPT 'OPTIONS WITH VALUES' PROGRAM [EMULATOR...]
+#   options_match_help.sh SCRIPT 'OPTIONS WITH VALUES' PAGE PROGRAM [EMULATOR...]
 #
 # PROGRAM runs under EMULATOR where one is given (a cross build).
 set -u
-script=$1 valued=$2 program=$3
-shift 3
+script=$1 valued=$2 page=$3 program=$4
+shift 4
 run=("$@" "$program")
 name=${program##*/}
 
@@ -38,6 +40,21 @@ if [[ $listed != "$offered" ]]; then
     diff <(echo "$listed") <(echo "$offered")
     status=1
 fi
+
+# The manual's OPTIONS: its .TP tags, "\fB\-t\fR, \fB\-\-type\fR \fITYPE\fR".
+in_page=$(sed -n '/^\.SH OPTIONS/,/^\.SH /{/^\.TP/{n;p}}' "$page" | sed 's/\\f[BIR]//g; s/\\-/-/g' |
+    sed -E 's/(-[A-Za-z]|--[a-z][a-z-]*)(, |$| )/\1\n/g' | grep -E '^(-[A-Za-z]|--[a-z][a-z-]*)$' | LC_ALL=C sort -u)
+if [[ $in_page != "$offered" ]]; then
+    echo "the options of ${page##*/} and of the completion differ (< page, > completion):"
+    diff <(echo "$in_page") <(echo "$offered")
+    status=1
+fi
+lines=$(wc -l <<<"$help")
+((lines <= 80)) || { echo "$name --help has $lines lines"; status=1; }
+# An option's help runs over two lines at most: its first, and one further in.
+long=$(awk '/^ {1,8}-/ { n = 0; opt = $0; next } /^ {9,}/ && opt != "" { if (++n > 1) print opt } /^$/ { opt = "" }' <<<"$help")
+[[ -z $long ]] || { echo "options whose help is wrapped more than once: $long"; status=1; }
+awk '/^ {1,8}-/ && length > 80' <<<"$help" | grep . && { echo "option lines past 80 columns"; status=1; }
 
 for option in $valued; do
     values=$(replies "$option" "")

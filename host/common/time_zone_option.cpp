@@ -271,7 +271,7 @@ std::string use_time_zone(const std::optional<std::string> &zone)
 {
     if (zone) {
         if (zone->empty())
-            throw TimeZoneError("--tz needs the name of a time zone");
+            throw TimeZoneError("option '--tz' needs the name of a time zone");
         if (const ZoneCheck check = set_zone(*zone); !check.why.empty())
             throw TimeZoneError("--tz: unknown time zone " + quote(*zone) + ": " + check.why);
         return *zone == "UTC0" ? "UTC" : *zone;

@@ -60,7 +60,7 @@ TEST_P(RefusedZones, AreUsageErrors)
         FAIL() << "taken";
     } catch (const TimeZoneError &e) {
         const std::string what = e.what();
-        EXPECT_EQ(what.rfind("--tz", 0), 0U) << what;
+        EXPECT_NE(what.find("--tz"), std::string::npos) << what;
         EXPECT_NE(what.find(GetParam().outcome), std::string::npos) << what;
     }
 }
@@ -68,7 +68,7 @@ TEST_P(RefusedZones, AreUsageErrors)
 INSTANTIATE_TEST_SUITE_P(
     Rows, RefusedZones,
     testing::Values(
-        ZoneRow{"empty", "", "--tz needs the name of a time zone"},
+        ZoneRow{"empty", "", "option '--tz' needs the name of a time zone"},
         ZoneRow{"hours_25", "UTC+25", "applies its offset '+25' as +24:00:00, not as written"},
         ZoneRow{"many_hours", "ABC99999", "applies its offset '99999' as +24:00:00"},
         ZoneRow{"many_hours_east", "AAA-167", "applies its offset '-167' as -24:00:00"},

@@ -2,7 +2,9 @@
 # programs themselves say: a README that keeps an old figure fails here.
 #   cmake -DREADME=<README.md> -DSHELL=<exceptionlog-shell> -DVIEWER=<exceptionlog-view>
 #         -DEMULATOR=<|-separated command, or empty> -DVERSION=<project version>
+#         -DSHELL_PAGE=<exceptionlog-shell.1> -DVIEWER_PAGE=<exceptionlog-view.1>
 #         -DWORK_DIR=<dir> -P check_figures.cmake
+# A row whose program is a *_PAGE reads that manual page's text instead.
 # Line breaks and runs of blanks count as one blank, in the README and in
 # what the programs print, so that a figure may stand across lines.
 cmake_minimum_required(VERSION 3.25)
@@ -25,12 +27,12 @@ set(failures "")
 # comma-separated fields of what the program prints.
 set(rows
   "csv_columns|Its ([0-9]+) columns are fixed|VIEWER|--csv,no-entries.json|^([^\r\n]*)|fields"
-  "log_slots|as many slots as the logger's answer carries \\(([0-9 ,]+)\\)|SHELL|--help|a log holds at most ([0-9]+) slots|same"
+  "log_slots|as many slots as the logger's answer carries \\(([0-9 ,]+)\\)|SHELL_PAGE||a log holds at most ([0-9]+) slots|same"
   "raw_slot_bytes|reads a file of ([0-9]+)-byte slots|SHELL|--help|slots from a file of ([0-9]+)-byte|same"
   "recv_wait|`--recv-wait MS` \\(([0-9]+ to [0-9]+)\\)|SHELL|--help|at MS milliseconds, ([0-9]+ to [0-9]+)|same"
-  "shortest_entries|too short for its layout \\(([0-9]+ bytes for a log record, [0-9]+ for a report)\\)|VIEWER|--help|shorter than its layout \\(([0-9]+ bytes for a log record, [0-9]+ for a report)\\)|same"
-  "record_lengths|An entry longer than its record \\(([0-9]+ bytes for a log record, [0-9]+ for a report)\\)|VIEWER|--help|An entry longer than its record \\(([0-9]+ bytes for a log record, [0-9]+ for a report)\\)|same"
-  "form_window|The form is told from the first ([0-9]+ KiB) of an input|VIEWER|--help|first ([0-9]+ KiB) of an input|same")
+  "shortest_entries|too short for its layout \\(([0-9]+ bytes for a log record, [0-9]+ for a report)\\)|VIEWER_PAGE||shorter than its layout \\(([0-9]+ bytes for a log record, [0-9]+ for a report)\\)|same"
+  "record_lengths|An entry longer than its record \\(([0-9]+ bytes for a log record, [0-9]+ for a report)\\)|VIEWER_PAGE||An entry longer than its record \\(([0-9]+ bytes for a log record, [0-9]+ for a report)\\)|same"
+  "form_window|The form is told from the first ([0-9]+ KiB) of an input|VIEWER_PAGE||first ([0-9]+ KiB) of an input|same")
 foreach(row IN LISTS rows)
   string(REPLACE "|" ";" row "${row}")
   list(GET row 0 name)
@@ -46,8 +48,15 @@ foreach(row IN LISTS rows)
     continue()
   endif()
   set(stated "${CMAKE_MATCH_1}")
+  if(program MATCHES "_PAGE$")
+    file(READ ${${program}} out)
+    string(REGEX REPLACE "\\\\-" "-" out "${out}")
+    string(REGEX REPLACE "\n\\.[^\n]*" "" out "${out}")
+    set(status 0)
+  else()
   execute_process(COMMAND ${emulator} ${${program}} ${args} WORKING_DIRECTORY ${WORK_DIR}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  endif()
   if(NOT status EQUAL 0)
     list(APPEND failures "${name}: ${program_name} ${args} exited ${status}: ${err}")
     continue()

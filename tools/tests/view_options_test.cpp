@@ -77,3 +77,29 @@ TEST(ViewOptions, DevIdGivenAgainAddsADevice)
 }
 
 } // namespace
+
+// The GNU forms of a command line: a short option's value attached or in
+// the next argument, short flags bundled, a long option's value after "="
+// or in the next argument, and "--" before operands only.
+TEST(ViewOptions, GnuForms)
+{
+    EXPECT_EQ(parsed({"-tlog"}).data_type, 1027);
+    EXPECT_EQ(parsed({"-t", "log"}).data_type, 1027);
+    EXPECT_EQ(parsed({"--type=log"}).data_type, 1027);
+    EXPECT_EQ(parsed({"--type", "log"}).data_type, 1027);
+    EXPECT_TRUE(parsed({"-tslots"}).slots);
+    // Bundled: a flag, then an option that takes the rest as its value, or
+    // else the next argument.
+    const ViewOptions bundled = parsed({"-htlog", "x.bin"});
+    EXPECT_TRUE(bundled.help);
+    EXPECT_EQ(bundled.data_type, 1027);
+    EXPECT_EQ(bundled.files, std::vector<std::string>{"x.bin"});
+    const ViewOptions bundled_apart = parsed({"-ht", "report", "-s5"});
+    EXPECT_EQ(bundled_apart.data_type, 1028);
+    EXPECT_EQ(bundled_apart.stamp_sec, 5);
+    EXPECT_EQ(parsed({"-fhex"}).format, exlog::view::InputFormat::hex);
+    // After "--" every argument is a file, "-x" and "--json" too.
+    const ViewOptions operands = parsed({"--json", "--", "-x", "--json", "-"});
+    EXPECT_EQ(operands.files, (std::vector<std::string>{"-x", "--json", "-"}));
+    EXPECT_EQ(parsed({"-"}).files, std::vector<std::string>{"-"});
+}
