@@ -267,8 +267,10 @@ template <const auto &Table, class F> constexpr void for_each_field(F &&f)
 struct RecordMember {
     std::string_view name;
     Shown shown;
-    std::string_view field;     // the field it is, or is derived from
+    std::string_view field; // the field it is, or is derived from
     bool is_derived = false;
+    std::int64_t min = 0; // a decimal line's range: the field's
+    std::int64_t max = 0;
 };
 
 template <const auto &Table> constexpr std::size_t member_count()
@@ -283,7 +285,13 @@ template <const auto &Table> constexpr auto members_of()
     std::array<RecordMember, member_count<Table>()> all{};
     std::size_t n = 0;
     for_each_field<Table>([&](const auto &row) {
-        all[n++] = RecordMember{row.name, row.shown, row.name, false};
+        RecordMember own{row.name, row.shown, row.name, false};
+        if constexpr (requires { min_of(row.layout); })
+            if (row.shown.line == CaptureLine::decimal) {
+                own.min = min_of(row.layout);
+                own.max = max_of(row.layout);
+            }
+        all[n++] = own;
         for (const DerivedMember &d : row.derived)
             all[n++] = RecordMember{d.name, d.shown, row.name, true};
     });
