@@ -1,12 +1,17 @@
 #include "view_options.h"
 
 #include <limits>
+#include <span>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "csv_output.h"
 #include "data_types.h"
 #include "option_reader.h"
+#include "record_fields.h"
 #include "record_json.h"
 #include "utc_text.h"
 
@@ -161,7 +166,50 @@ ViewOptions parse_options(int argc, const char *const argv[])
     return options;
 }
 
-const char *help_text()
+namespace {
+
+// Words joined by blanks, a line broken before a word that would pass the width.
+std::string wrapped(const std::vector<std::string> &words, std::size_t width)
+{
+    std::string text;
+    std::size_t line = 0;
+    for (const std::string &word : words) {
+        if (line != 0 && line + 1 + word.size() > width) {
+            text += '\n';
+            line = 0;
+        } else if (line != 0) {
+            text += ' ';
+            ++line;
+        }
+        text += word;
+        line += word.size();
+    }
+    return text;
+}
+
+// The paragraph on the --csv columns: the entry's, each record's members
+// from the field tables, and those of an entry that is not decoded.
+std::string csv_columns_help()
+{
+    std::vector<std::string> words;
+    for (const char *word : {"The", "columns", "of", "--csv,", "the", "same", "for", "every", "entry:"})
+        words.emplace_back(word);
+    const std::span<const std::string_view> columns = csv_columns();
+    std::size_t c = 0;
+    for (; columns[c] != codec::log_record_members.front().name; ++c)
+        words.push_back(std::string(columns[c]) + (columns[c + 1] == codec::log_record_members.front().name ? ";" : ","));
+    words.emplace_back("a");
+    words.emplace_back("log");
+    words.emplace_back("record's");
+    for (const codec::RecordMember &m : codec::log_record_members)
+        words.push_back(std::string(m.name) + (&m == &codec::log_record_members.back() ? ";" : ","));
+    std::string report_only;
+    for (c += codec::log_record_members.size(); columns[c] != "bytes"; ++c)
+        report_only += (report_only.empty() ? "" : ", ") + std::string(columns[c]);
+    return wrapped(words, 75) + " those of a report that a log record\nlacks: " + report_only + "\n";
+}
+
+std::string help()
 {
     return R"(Usage: exceptionlog-view [OPTION]... [FILE]...
 Prints stored exception-log entries as the device prints them: loads the
@@ -328,14 +376,7 @@ skipped (not read, or too short for its layout): it is reported where it is
 met as without them, and so before the last entries that --tail shows.
 --summary counts the entries that they choose.
 
-The columns of --csv, the same for every entry: source, entry, data_type,
-stamp_sec, stamp_usec, stamp_utc, catalogue; a log record's syserr_code,
-syserr_text, dev_id, dev_name, errtype, errtype_text, dev_err_code,
-error_type_index, error_type_text, dev_err_name, phy_port_layer,
-phy_port_layer_name, port_bit_map, ports_affected, dsap, uuid, description,
-jiffies, in_use, time_sec, time_utc, time_usec, dev_inst; those of a report that a log record
-lacks: exception_type, exception_type_text, error_type, inband_port_bit_map
-(a report's error_type_text goes in the log record's column); then bytes and
+)" + csv_columns_help() + R"((a report's error_type_text goes in the log record's column); then bytes and
 skipped, for an entry that is not decoded. Each is the member of --json of
 that name, or an empty cell where the entry has none or it is null; a port
 list is its numbers separated by blanks ("8 9 10 17"). A field with a comma,
@@ -355,6 +396,14 @@ that cannot be read or is not a catalogue (the message names the file and the
 place in it, and nothing is shown), a plug-in that cannot be loaded, or
 standard output that cannot be written.
 )";
+}
+
+} // namespace
+
+const char *help_text()
+{
+    static const std::string text = help();
+    return text.c_str();
 }
 
 } // namespace exlog::view
