@@ -1,6 +1,10 @@
 #include "shell_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
 #include <limits>
 #include <string_view>
 
@@ -8,6 +12,7 @@
 #include "log_files.h"
 #include "option_reader.h"
 #include "quoted_text.h"
+#include "record_fields.h"
 
 namespace exlog::shell {
 
@@ -112,6 +117,43 @@ ShellOptions parse_options(int argc, const char *const argv[])
     return options;
 }
 
+namespace {
+
+// The integer fields of a JSON log, grouped by their range, each group in
+// the order of the field table: "  dev_id     0 to 65535".
+std::string integer_ranges()
+{
+    struct Group {
+        std::int64_t min;
+        std::int64_t max;
+        std::string names;
+    };
+    std::vector<Group> groups;
+    codec::for_each_field<codec::log_record_table>([&](const auto &row) {
+        if constexpr (requires { codec::min_of(row.layout); }) {
+            using K = codec::FieldKind;
+            if (row.kind != K::integer && row.kind != K::code && row.kind != K::time_usec)
+                return;
+            const std::int64_t min = codec::min_of(row.layout);
+            const std::int64_t max = codec::max_of(row.layout);
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&](const Group &g) { return g.min == min && g.max == max; });
+            if (group == groups.end())
+                group = groups.insert(groups.end(), Group{min, max, {}});
+            group->names += (group->names.empty() ? "" : ", ") + std::string(row.name);
+        }
+    });
+    std::string text;
+    for (const Group &g : groups) {
+        std::string line = "  " + g.names;
+        line.resize(std::max<std::size_t>(line.size() + 1, 39), ' ');
+        text += line + std::to_string(g.min) + " to " + std::to_string(g.max) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
 std::string help_text()
 {
     return R"(Usage: exceptionlog-shell [OPTION]...
@@ -152,11 +194,7 @@ Without --log or --raw-log the logger holds a built-in sample log. Each
 option that takes a value may be given once.
 
 JSON log: [ {"dev_id": 16, "description": "...", ...}, {"in_use": false} ]
-  syserr_code, dev_err_code, jiffies   0 to 4294967295
-  dev_id                               0 to 65535
-  errtype, phy_port_layer, dev_inst    0 to 255
-  dsap, uuid, time_usec                -2147483648 to 2147483647
-  port_bit_map    an array of ports 8 to 64 (shown for phy_port_layer 3),
+)" + integer_ranges() + R"(  port_bit_map    an array of ports 8 to 64 (shown for phy_port_layer 3),
                   or an integer of the raw 64 bits
   description     text of at most 128 bytes
   time_sec        seconds since 1970, or UTC text "1969-07-20T20:17:40Z"
