@@ -122,6 +122,8 @@ ordered_json member_value(const MemberShape &member, std::string_view name, cons
     case Kind::exception_type:
     case Kind::error_type:
     case Kind::description:
+    case Kind::none:
+    case Kind::along:
         break;
     }
     if (!value.is_string())

@@ -21,56 +21,53 @@ using nlohmann::ordered_json;
 constexpr std::int64_t int32_min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 
-constexpr LineShape log_record_head[] = {
-    {"Device Id", Kind::decimal, "dev_id", 0, 0xFFFF},
-    {"Device Name", Kind::text, "dev_name"},
-    {"Device Error Code", Kind::hex_code, "dev_err_code"},
-    {"Device Error Type", Kind::text, "error_type_text"},
-    {"Device Error Name", Kind::text, "dev_err_name"},
-    {"Device Instance", Kind::decimal, "dev_inst", 0, 0xFF},
-    {"Sys Error", Kind::text, "syserr_text"},
-    {"Errtype", Kind::errtype, "errtype_text"},
-    {"PhyPortLayer", Kind::text, "phy_port_layer_name"},
-    {"Port(s) Affected", Kind::range_ports, "ports_affected"},
-    {"Error Description", Kind::description, "description"},
-};
-constexpr LineShape log_record_tail[] = {
-    {"DSAP", Kind::decimal, "dsap", int32_min, int32_max},
-    {"UUID", Kind::decimal, "uuid", int32_min, int32_max},
-    {"Time", Kind::calendar, "time_sec"},
-    {"", Kind::jiffies_line, "time_usec"},
-};
-constexpr const char *log_record_keys[] = {
-    "syserr_text", "dev_id",   "dev_name", "errtype_text",        "dev_err_code",   "error_type_index",
-    "error_type_text", "dev_err_name", "phy_port_layer_name", "ports_affected", "dsap", "uuid",
-    "description", "jiffies", "time_sec", "time_utc", "time_usec", "dev_inst",
-};
+// The lines of a layout, in the order of their places in the listing.
+// The head runs up to the description's line, the tail after it.
+template <const auto &Members> constexpr bool in_part(const RecordMember &member, bool head)
+{
+    std::uint8_t description_place = 0;
+    for (const RecordMember &m : Members)
+        if (m.shown.line == Kind::description)
+            description_place = m.shown.place;
+    return member.shown.place != 0 && (member.shown.place <= description_place) == head;
+}
 
-constexpr LineShape report_head[] = {
-    {"UUID", Kind::decimal, "uuid", int32_min, int32_max},
-    {"Device Id", Kind::decimal, "dev_id", 0, 0xFFFF},
-    {"Device Name", Kind::text, "dev_name"},
-    {"Device Inst", Kind::decimal, "dev_inst", 0, 0xFFFF},
-    {"Exception Type", Kind::exception_type, "exception_type_text"},
-    {"Error Type", Kind::error_type, "error_type_text"},
-    {"Dev Error Code", Kind::decimal, "dev_err_code", 0, 0xFF},
-    {"Syserr Code", Kind::syserr_code, "syserr_code"},
-    {"Syserr String", Kind::text, "syserr_text"},
-    {"PhyPortLayer", Kind::text, "phy_port_layer_name"},
-    {"Port(s) Affected", Kind::compact_ports, "port_bit_map"},
-    {"Inband port(s)", Kind::range_ports, "inband_port_bit_map"},
-    {"Error Description", Kind::description, "description"},
-};
-constexpr LineShape report_tail[] = {
-    {"Time", Kind::calendar, "time_sec"},
-    {"", Kind::usec_line, "time_usec"},
-};
-constexpr const char *report_keys[] = {
-    "uuid",         "dev_id",      "dev_name",    "dev_inst",            "exception_type_text",
-    "error_type_text", "dev_err_code", "syserr_code", "syserr_text",      "phy_port_layer_name",
-    "port_bit_map", "description", "time_sec",    "time_utc",            "time_usec",
-    "inband_port_bit_map",
-};
+template <const auto &Members> constexpr std::size_t line_count(bool head)
+{
+    return static_cast<std::size_t>(std::count_if(Members.begin(), Members.end(),
+                                                  [&](const RecordMember &m) { return in_part<Members>(m, head); }));
+}
+
+template <const auto &Members, bool Head> constexpr auto lines_of()
+{
+    std::array<LineShape, line_count<Members>(Head)> lines{};
+    std::size_t n = 0;
+    for (std::uint8_t place = 1; place != 0 && n < lines.size(); ++place)
+        for (const RecordMember &m : Members)
+            if (m.shown.place == place && in_part<Members>(m, Head))
+                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name.data(), m.min, m.max};
+    return lines;
+}
+
+// The members that a capture gives, in the order of --json.
+template <const auto &Members> constexpr auto keys_of()
+{
+    constexpr std::size_t count = static_cast<std::size_t>(std::count_if(
+        Members.begin(), Members.end(), [](const RecordMember &m) { return m.shown.line != Kind::none; }));
+    std::array<const char *, count> keys{};
+    std::size_t n = 0;
+    for (const RecordMember &m : Members)
+        if (m.shown.line != Kind::none)
+            keys[n++] = m.name.data();
+    return keys;
+}
+
+constexpr auto log_record_head = lines_of<log_record_members, true>();
+constexpr auto log_record_tail = lines_of<log_record_members, false>();
+constexpr auto log_record_keys = keys_of<log_record_members>();
+constexpr auto report_head = lines_of<report_members, true>();
+constexpr auto report_tail = lines_of<report_members, false>();
+constexpr auto report_keys = keys_of<report_members>();
 
 constexpr Layout layouts[] = {
     {CaptureLayout::log_record, "log record", log_record_head, log_record_tail, log_record::description.size,
@@ -281,7 +278,9 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, ordered_js
         break;
     case Kind::jiffies_line:
     case Kind::usec_line:
-        break; // not labeled
+    case Kind::none:
+    case Kind::along:
+        break; // not labeled, or no line of its own
     }
     return LineRead{LineRead::read, 0, {}};
 }

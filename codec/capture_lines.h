@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "capture_text.h"
+#include "record_fields.h"
 
 namespace exlog::codec::capture {
 
@@ -27,21 +28,8 @@ inline constexpr std::size_t value_offset = label_width + 2;
 // blanks) has the empty value.
 std::optional<std::string_view> labeled_value(std::string_view line, std::string_view label);
 
-enum class Kind {
-    decimal,        // "%d" within [min, max]
-    hex_code,       // "%x(H)": the device error code, and its error type index
-    syserr_code,    // "%#x"
-    text,           // a name or catalogue text, as it is
-    errtype,        // one of the log record's errtype texts
-    exception_type, // one of the report's exception type texts
-    error_type,     // "SW" or "HW"
-    range_ports,    // "1, 3-4": ports 1 to 64, "" for none
-    compact_ports,  // "1-3,5": ports 1 to 512, "none" for none
-    calendar,       // ctime's text: time_sec and time_utc
-    description,    // the first line of a description; the reader takes the rest
-    jiffies_line,   // "                    (%ld usecs %X(H) jiffies)": time_usec and jiffies
-    usec_line       // ", %ld usec": time_usec
-};
+// The kinds of lines (record_fields.h): none and along are never a line's.
+using Kind = CaptureLine;
 
 struct LineShape {
     std::string_view label; // empty for the two lines without a label

@@ -15,16 +15,10 @@
 //
 // Each record comes with the members that the viewer's --json gives a
 // record of the same layout, named alike, in the same order, for every
-// field that the text carries; the others are absent, never zero:
-//  - a log record: syserr_text, dev_id, dev_name, errtype_text,
-//    dev_err_code, error_type_index (bits 8 to 11 of dev_err_code),
-//    error_type_text, dev_err_name, phy_port_layer_name, ports_affected,
-//    dsap, uuid, description, jiffies, time_sec, time_utc, time_usec,
-//    dev_inst;
-//  - a report: uuid, dev_id, dev_name, dev_inst, exception_type_text,
-//    error_type_text, dev_err_code, syserr_code, syserr_text,
-//    phy_port_layer_name, port_bit_map, description, time_sec, time_utc,
-//    time_usec, inband_port_bit_map.
+// field that the text carries; the others are absent, never zero: the
+// members of the layout's table (record_fields.h) that the listing shows,
+// error_type_index (bits 8 to 11 of a log record's dev_err_code), jiffies
+// and time_utc with the lines that carry them.
 // Numbers and codes are numbers; port lists are arrays of port numbers;
 // the errtype, exception type, error type, names and catalogue texts are
 // the texts as shown (a null catalogue text shows as the empty one). A

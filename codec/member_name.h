@@ -37,6 +37,11 @@ public:
     {
         build(N, [&](std::size_t i) { return items[i].*name; });
     }
+    template <class Item, std::size_t N>
+    consteval NameIndex(const std::array<Item, N> &items, std::string_view Item::*name)
+    {
+        build(N, [&](std::size_t i) { return items[i].*name; });
+    }
 
     // The index of `name` among the items, or none.
     constexpr std::size_t find(std::string_view name) const

@@ -23,48 +23,33 @@ void add_ports(std::uint64_t map, unsigned bit_count, unsigned first_port, std::
             ports.push_back(first_port + bit);
 }
 
+// Each field of the table from its offset.
+template <class Fields> Fields decode_fields(const unsigned char *r)
+{
+    Fields f;
+    for_each_field<table_of<Fields>()>([&](const auto &row) {
+        using Layout = decltype(row.layout);
+        if constexpr (std::is_same_v<Layout, TextField>)
+            f.*row.member = read_text(r, row.layout);
+        else if constexpr (std::is_same_v<Layout, BitMapField>)
+            for (std::size_t k = 0; k < row.layout.words; ++k)
+                (f.*row.member)[k] = word_at(r, row.layout, k);
+        else
+            f.*row.member = read(r, row.layout);
+    });
+    return f;
+}
+
 } // namespace
 
 LogRecordFields decode_log_record(const unsigned char *r)
 {
-    using namespace log_record;
-    LogRecordFields f;
-    f.syserr_code = read(r, syserr_code);
-    f.dev_id = read(r, dev_id);
-    f.errtype = read(r, errtype);
-    f.dev_err_code = read(r, dev_err_code);
-    f.phy_port_layer = read(r, phy_port_layer);
-    f.port_bit_map = read(r, port_bit_map);
-    f.dsap = read(r, dsap);
-    f.uuid = read(r, uuid);
-    f.description = read_text(r, description);
-    f.jiffies = read(r, jiffies);
-    f.in_use = read(r, in_use);
-    f.time_sec = read(r, time_sec);
-    f.time_usec = read(r, time_usec);
-    f.dev_inst = read(r, dev_inst);
-    return f;
+    return decode_fields<LogRecordFields>(r);
 }
 
 ReportFields decode_report(const unsigned char *r)
 {
-    using namespace report;
-    ReportFields f;
-    f.uuid = read(r, uuid);
-    f.dev_id = read(r, dev_id);
-    f.dev_inst = read(r, dev_inst);
-    f.exception_type = read(r, exception_type);
-    f.error_type = read(r, error_type);
-    f.dev_err_code = read(r, dev_err_code);
-    f.syserr_code = read(r, syserr_code);
-    f.phy_port_layer = read(r, phy_port_layer);
-    for (std::size_t k = 0; k < port_bit_map.words; ++k)
-        f.port_bit_map[k] = word_at(r, port_bit_map, k);
-    f.description = read_text(r, description);
-    f.time_sec = read(r, time_sec);
-    f.time_usec = read(r, time_usec);
-    f.inband_port_bit_map = read(r, inband_port_bit_map);
-    return f;
+    return decode_fields<ReportFields>(r);
 }
 
 std::vector<unsigned> log_record_ports(std::uint64_t port_bit_map)

@@ -7,7 +7,7 @@ namespace exlog::codec {
 
 namespace {
 
-void write_text(unsigned char *record, TextField field, const std::string &text, const char *name)
+void write_text(unsigned char *record, TextField field, const std::string &text, std::string_view name)
 {
     if (text.size() > field.size)
         throw std::length_error(std::string(name) + " holds at most " + std::to_string(field.size) +
@@ -29,49 +29,33 @@ void check_port(unsigned port, const PortMapRange &map)
         throw std::out_of_range(port_outside(map, std::to_string(port)));
 }
 
+// Each field of the table at its offset.
+template <class Fields, std::size_t Size> std::array<unsigned char, Size> encode_fields(const Fields &f)
+{
+    std::array<unsigned char, Size> bytes{};
+    unsigned char *r = bytes.data();
+    for_each_field<table_of<Fields>()>([&](const auto &row) {
+        using Layout = decltype(row.layout);
+        if constexpr (std::is_same_v<Layout, TextField>)
+            write_text(r, row.layout, f.*row.member, row.name);
+        else if constexpr (std::is_same_v<Layout, BitMapField>)
+            write_words(r, row.layout, f.*row.member);
+        else
+            write(r, row.layout, f.*row.member);
+    });
+    return bytes;
+}
+
 } // namespace
 
 LogRecordBytes encode(const LogRecordFields &f)
 {
-    using namespace log_record;
-    LogRecordBytes bytes{};
-    unsigned char *r = bytes.data();
-    write(r, syserr_code, f.syserr_code);
-    write(r, dev_id, f.dev_id);
-    write(r, errtype, f.errtype);
-    write(r, dev_err_code, f.dev_err_code);
-    write(r, phy_port_layer, f.phy_port_layer);
-    write(r, port_bit_map, f.port_bit_map);
-    write(r, dsap, f.dsap);
-    write(r, uuid, f.uuid);
-    write_text(r, description, f.description, "description");
-    write(r, jiffies, f.jiffies);
-    write(r, in_use, f.in_use);
-    write(r, time_sec, f.time_sec);
-    write(r, time_usec, f.time_usec);
-    write(r, dev_inst, f.dev_inst);
-    return bytes;
+    return encode_fields<LogRecordFields, log_record::size>(f);
 }
 
 ReportBytes encode(const ReportFields &f)
 {
-    using namespace report;
-    ReportBytes bytes{};
-    unsigned char *r = bytes.data();
-    write(r, uuid, f.uuid);
-    write(r, dev_id, f.dev_id);
-    write(r, dev_inst, f.dev_inst);
-    write(r, exception_type, f.exception_type);
-    write(r, error_type, f.error_type);
-    write(r, dev_err_code, f.dev_err_code);
-    write(r, syserr_code, f.syserr_code);
-    write(r, phy_port_layer, f.phy_port_layer);
-    write_words(r, port_bit_map, f.port_bit_map);
-    write_text(r, description, f.description, "description");
-    write(r, time_sec, f.time_sec);
-    write(r, time_usec, f.time_usec);
-    write(r, inband_port_bit_map, f.inband_port_bit_map);
-    return bytes;
+    return encode_fields<ReportFields, report::size>(f);
 }
 
 std::vector<unsigned char> encode_slots(const std::vector<LogRecordFields> &slots)

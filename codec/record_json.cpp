@@ -125,24 +125,7 @@ bool within(const Integer &n, std::int64_t min, std::int64_t max)
            (min <= 0 || n.magnitude >= static_cast<std::uint64_t>(min));
 }
 
-// Value readers of the record members, by field.
-template <auto M> struct MemberOf;
-template <class F, class T, T F::*M> struct MemberOf<M> {
-    using Fields = F;
-    using Type = T;
-};
-
-template <auto M> void integer_member(typename MemberOf<M>::Fields &fields, const json &value)
-{
-    fields.*M = json_integer<typename MemberOf<M>::Type>(value);
-}
-
-template <auto M> void seconds_member(typename MemberOf<M>::Fields &fields, const json &value)
-{
-    fields.*M = json_seconds(value);
-}
-
-template <auto M, std::size_t Size> void text_member(typename MemberOf<M>::Fields &fields, const json &value)
+void text_value(std::string &field, const json &value, std::size_t size)
 {
     if (!value.is_string())
         fail("expected a text, got " + kind_of(value), &value);
@@ -151,9 +134,9 @@ template <auto M, std::size_t Size> void text_member(typename MemberOf<M>::Field
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
         fail("a NUL (\\u0000) at byte " + std::to_string(nul + 1) +
              " would cut the text short: the field is a C string");
-    if (text.size() > Size)
-        fail(std::to_string(text.size()) + " bytes do not fit in the field's " + std::to_string(Size));
-    fields.*M = text;
+    if (text.size() > size)
+        fail(std::to_string(text.size()) + " bytes do not fit in the field's " + std::to_string(size));
+    field = text;
 }
 
 // Adds the ports of an array one by one; a port of any sign or width that
@@ -175,29 +158,43 @@ void add_ports(Map &map, const json &ports, const PortMapRange &range, void (*ad
 }
 
 // A 64-bit map: an array of ports, or an integer of the raw bits.
-template <auto M, const PortMapRange &Range, void (*Add)(std::uint64_t &, unsigned)>
-void port_map_member(typename MemberOf<M>::Fields &fields, const json &value)
+std::uint64_t port_map_value(const json &value, const PortMapRange &range)
 {
     std::uint64_t map = 0;
     if (value.is_array())
-        add_ports(map, value, Range, Add);
+        add_ports(map, value, range, &range == &log_record_port_range ? add_log_record_port : add_range_list_port);
     else
         map = json_uint64(value);
-    fields.*M = map;
+    return map;
 }
 
-void report_ports_member(ReportFields &fields, const json &value)
+std::array<std::uint64_t, 8> report_ports_value(const json &value)
 {
     if (!value.is_array())
         fail("expected an array of port numbers, got " + kind_of(value), &value);
     std::array<std::uint64_t, 8> map{};
     add_ports(map, value, report_port_range, add_report_port);
-    fields.port_bit_map = map;
+    return map;
 }
 
-void in_use_member(LogRecordFields &fields, const json &value)
+// The reader of row I of the table of Fields: by the kind and type of its field.
+template <class Fields, std::size_t I> void read_field(Fields &fields, const json &value)
 {
-    fields.in_use = value.is_boolean() ? std::uint8_t{value.get<bool>()} : json_integer<std::uint8_t>(value);
+    constexpr const auto &row = std::get<I>(table_of<Fields>());
+    auto &field = fields.*row.member;
+    using T = std::remove_cvref_t<decltype(field)>;
+    if constexpr (std::is_same_v<T, std::string>)
+        text_value(field, value, row.layout.size);
+    else if constexpr (std::is_same_v<T, std::array<std::uint64_t, 8>>)
+        field = report_ports_value(value);
+    else if constexpr (row.kind == FieldKind::port_map)
+        field = port_map_value(value, *row.ports);
+    else if constexpr (row.kind == FieldKind::time_sec)
+        field = json_seconds(value);
+    else if constexpr (row.kind == FieldKind::in_use)
+        field = value.is_boolean() ? T{value.get<bool>()} : json_integer<T>(value);
+    else
+        field = json_integer<T>(value);
 }
 
 template <class Fields> struct Member {
@@ -205,49 +202,25 @@ template <class Fields> struct Member {
     void (*read)(Fields &, const json &);
 };
 
-using L = LogRecordFields;
-constexpr Member<L> log_record_members[] = {
-    {"syserr_code", integer_member<&L::syserr_code>},
-    {"dev_id", integer_member<&L::dev_id>},
-    {"errtype", integer_member<&L::errtype>},
-    {"dev_err_code", integer_member<&L::dev_err_code>},
-    {"phy_port_layer", integer_member<&L::phy_port_layer>},
-    {"port_bit_map", port_map_member<&L::port_bit_map, log_record_port_range, add_log_record_port>},
-    {"dsap", integer_member<&L::dsap>},
-    {"uuid", integer_member<&L::uuid>},
-    {"description", text_member<&L::description, log_record::description.size>},
-    {"jiffies", integer_member<&L::jiffies>},
-    {"in_use", in_use_member},
-    {"time_sec", seconds_member<&L::time_sec>},
-    {"time_usec", integer_member<&L::time_usec>},
-    {"dev_inst", integer_member<&L::dev_inst>},
-};
+template <class Fields> constexpr auto members_of_table()
+{
+    constexpr const auto &table = table_of<Fields>();
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Member<Fields>, sizeof...(I)>{Member<Fields>{std::get<I>(table).name, read_field<Fields, I>}...};
+    }(std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(table)>>>{});
+}
 
-using R = ReportFields;
-constexpr Member<R> report_members[] = {
-    {"uuid", integer_member<&R::uuid>},
-    {"dev_id", integer_member<&R::dev_id>},
-    {"dev_inst", integer_member<&R::dev_inst>},
-    {"exception_type", integer_member<&R::exception_type>},
-    {"error_type", integer_member<&R::error_type>},
-    {"dev_err_code", integer_member<&R::dev_err_code>},
-    {"syserr_code", integer_member<&R::syserr_code>},
-    {"phy_port_layer", integer_member<&R::phy_port_layer>},
-    {"port_bit_map", report_ports_member},
-    {"description", text_member<&R::description, report::description.size>},
-    {"time_sec", seconds_member<&R::time_sec>},
-    {"time_usec", integer_member<&R::time_usec>},
-    {"inband_port_bit_map", port_map_member<&R::inband_port_bit_map, range_list_port_range, add_range_list_port>},
-};
+constexpr auto log_record_readers = members_of_table<LogRecordFields>();
+constexpr auto report_readers = members_of_table<ReportFields>();
 
-constexpr NameIndex log_record_index{log_record_members, &Member<L>::name};
-constexpr NameIndex report_index{report_members, &Member<R>::name};
+constexpr NameIndex log_record_index{log_record_readers, &Member<LogRecordFields>::name};
+constexpr NameIndex report_index{report_readers, &Member<ReportFields>::name};
 
 // Reads the fields of `record` in the order of its members, so that the
 // first fault in that order is the one told; `others`, if given, names the
 // members to pass over.
 template <class Fields, std::size_t N>
-Fields read_record(const json &record, const Member<Fields> (&members)[N], const NameIndex &index, Fields fields,
+Fields read_record(const json &record, const std::array<Member<Fields>, N> &members, const NameIndex &index, Fields fields,
                    OtherMembers *others)
 {
     if (!record.is_object())
@@ -353,7 +326,7 @@ LogRecordFields log_record_of(const json &record, OtherMembers *others)
 {
     LogRecordFields fields;
     fields.in_use = log_record::in_use_mark;
-    return read_record(record, log_record_members, log_record_index, std::move(fields), others);
+    return read_record(record, log_record_readers, log_record_index, std::move(fields), others);
 }
 
 } // namespace
@@ -370,12 +343,12 @@ LogRecordFields log_record_from_json(const nlohmann::json &record, OtherMembers 
 
 ReportFields report_from_json(const nlohmann::json &record)
 {
-    return read_record(record, report_members, report_index, ReportFields{}, nullptr);
+    return read_record(record, report_readers, report_index, ReportFields{}, nullptr);
 }
 
 ReportFields report_from_json(const nlohmann::json &record, OtherMembers &others)
 {
-    return read_record(record, report_members, report_index, ReportFields{}, &others);
+    return read_record(record, report_readers, report_index, ReportFields{}, &others);
 }
 
 void read_log_slots(ByteSource &source, const std::function<void(const LogRecordFields &)> &slot)

@@ -60,17 +60,15 @@ struct OtherMembers {
     bool met = false;
 };
 
-// One exception_log_record. Members: syserr_code, dev_id, errtype,
-// dev_err_code, phy_port_layer, port_bit_map (ports 8 to 64), dsap, uuid,
-// description (128 bytes), jiffies, in_use (true, false or 0 to 255),
-// time_sec, time_usec, dev_inst.
+// One exception_log_record. Members: the fields of log_record_table
+// (record_fields.h), port_bit_map of ports 8 to 64, description of 128
+// bytes, in_use true, false or 0 to 255.
 LogRecordFields log_record_from_json(const nlohmann::json &record);
 LogRecordFields log_record_from_json(const nlohmann::json &record, OtherMembers &others);
 
-// One exception_report. Members: uuid, dev_id, dev_inst, exception_type,
-// error_type, dev_err_code, syserr_code, phy_port_layer, port_bit_map (an
-// array of ports 1 to 512), description (135 bytes), time_sec, time_usec,
-// inband_port_bit_map (ports 1 to 64).
+// One exception_report. Members: the fields of report_table
+// (record_fields.h), port_bit_map an array of ports 1 to 512, description
+// of 135 bytes, inband_port_bit_map of ports 1 to 64.
 ReportFields report_from_json(const nlohmann::json &record);
 ReportFields report_from_json(const nlohmann::json &record, OtherMembers &others);
 

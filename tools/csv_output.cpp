@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "checked_output.h"
+#include "record_fields.h"
 #include "utf8_text.h"
 
 namespace exlog::view {
@@ -18,47 +20,42 @@ struct Column {
     std::string_view member;
 };
 
-constexpr std::array<Column, 36> columns = {{
-    {"source", "", "source"},
-    {"entry", "", "entry"},
-    {"data_type", "", "data_type"},
-    {"stamp_sec", "stamp", "sec"},
-    {"stamp_usec", "stamp", "usec"},
-    {"stamp_utc", "stamp", "utc"},
+// The entry's own members, then a log record's in the order of --json,
+// then those of a report that a log record lacks, in the order of theirs,
+// then those of an entry that is not decoded.
+constexpr Column entry_columns[] = {
+    {"source", "", "source"},       {"entry", "", "entry"},         {"data_type", "", "data_type"},
+    {"stamp_sec", "stamp", "sec"},  {"stamp_usec", "stamp", "usec"}, {"stamp_utc", "stamp", "utc"},
     {"catalogue", "", "catalogue"},
-    // A log record's, in the order of --json.
-    {"syserr_code", "record", "syserr_code"},
-    {"syserr_text", "record", "syserr_text"},
-    {"dev_id", "record", "dev_id"},
-    {"dev_name", "record", "dev_name"},
-    {"errtype", "record", "errtype"},
-    {"errtype_text", "record", "errtype_text"},
-    {"dev_err_code", "record", "dev_err_code"},
-    {"error_type_index", "record", "error_type_index"},
-    {"error_type_text", "record", "error_type_text"},
-    {"dev_err_name", "record", "dev_err_name"},
-    {"phy_port_layer", "record", "phy_port_layer"},
-    {"phy_port_layer_name", "record", "phy_port_layer_name"},
-    {"port_bit_map", "record", "port_bit_map"},
-    {"ports_affected", "record", "ports_affected"},
-    {"dsap", "record", "dsap"},
-    {"uuid", "record", "uuid"},
-    {"description", "record", "description"},
-    {"jiffies", "record", "jiffies"},
-    {"in_use", "record", "in_use"},
-    {"time_sec", "record", "time_sec"},
-    {"time_utc", "record", "time_utc"},
-    {"time_usec", "record", "time_usec"},
-    {"dev_inst", "record", "dev_inst"},
-    // A report's that a log record lacks, in the order of --json.
-    {"exception_type", "record", "exception_type"},
-    {"exception_type_text", "record", "exception_type_text"},
-    {"error_type", "record", "error_type"},
-    {"inband_port_bit_map", "record", "inband_port_bit_map"},
-    // An entry that is not decoded.
-    {"bytes", "", "bytes"},
-    {"skipped", "", "skipped"},
-}};
+};
+constexpr Column undecoded_columns[] = {{"bytes", "", "bytes"}, {"skipped", "", "skipped"}};
+
+constexpr bool in_log_record(std::string_view name)
+{
+    return std::any_of(codec::log_record_members.begin(), codec::log_record_members.end(),
+                       [&](const codec::RecordMember &m) { return m.name == name; });
+}
+
+constexpr std::size_t report_only_count =
+    static_cast<std::size_t>(std::count_if(codec::report_members.begin(), codec::report_members.end(),
+                                           [](const codec::RecordMember &m) { return !in_log_record(m.name); }));
+
+constexpr auto columns = [] {
+    std::array<Column, std::size(entry_columns) + codec::log_record_members.size() + report_only_count +
+                           std::size(undecoded_columns)>
+        all{};
+    std::size_t n = 0;
+    for (const Column &c : entry_columns)
+        all[n++] = c;
+    for (const codec::RecordMember &m : codec::log_record_members)
+        all[n++] = Column{m.name, "record", m.name};
+    for (const codec::RecordMember &m : codec::report_members)
+        if (!in_log_record(m.name))
+            all[n++] = Column{m.name, "record", m.name};
+    for (const Column &c : undecoded_columns)
+        all[n++] = c;
+    return all;
+}();
 
 // The text as --json shows it: U+FFFD where it is not UTF-8.
 std::string as_utf8(std::string_view text)

@@ -1,6 +1,8 @@
 #include "entry_json.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -9,11 +11,10 @@
 #include "catalogue.h"
 #include "data_types.h"
 #include <exceptionlog/platform/error_catalogues.h>
-#include "exception_log_record_layout.h"
-#include "exception_report_layout.h"
 #include "json_text_writer.h"
 #include <exceptionlog/platform/linecard.h>
 #include "record_decoder.h"
+#include "record_fields.h"
 #include "utc_text.h"
 
 namespace exlog::view {
@@ -85,60 +86,85 @@ std::string hex_of(const std::vector<unsigned char> &bytes)
 // to a sink: JsonTextWriter or JsonBuilder. A catalogue's text is a
 // const char *, null where the catalogue has none.
 
+// A field's own member: a number of its type, a port map as its ports.
+template <class Sink, class Row, class Value> void field_member(Sink &r, const Row &row, const Value &value)
+{
+    if constexpr (std::is_same_v<Value, std::string>)
+        r.member(row.name, std::string_view(value));
+    else if constexpr (std::is_same_v<Value, std::array<std::uint64_t, 8>>)
+        r.member(row.name, codec::report_ports(value));
+    else if (row.kind == codec::FieldKind::port_map)
+        r.member(row.name, row.ports == &codec::log_record_port_range ? codec::log_record_ports(value)
+                                                                      : codec::range_list_ports(value));
+    else
+        r.member(row.name, value);
+}
+
+// A member derived from a field of integer `value` of the record `f`.
+template <class Sink, class Fields, class Value>
+void derived_member(Sink &r, const codec::DerivedMember &d, Value value, const Fields &f)
+{
+    using D = codec::Derivation;
+    switch (d.how) {
+    case D::syserr_text:
+        r.member(d.name, syserr2str(value));
+        break;
+    case D::dev_name:
+        r.member(d.name, LineCardName(lc_get_dev_name, value).view());
+        break;
+    case D::errtype_text:
+        r.member(d.name, log_record::errtype_text(static_cast<std::uint8_t>(value)));
+        break;
+    case D::error_type_index:
+        r.member(d.name, log_record::error_type_index(value));
+        break;
+    case D::error_type_index_text:
+        r.member(d.name, get_err_type_str(log_record::error_type_index(value)));
+        break;
+    case D::dev_err_name:
+        r.member(d.name, deverrcode_to_str(value));
+        break;
+    case D::phy_port_layer_name:
+        r.member(d.name, LineCardName(lc_get_portphylayer_name, value).view());
+        break;
+    case D::ports_affected:
+        r.member(d.name, codec::range_list_ports(log_record::ports_from_port_bit_map(f.phy_port_layer, value)));
+        break;
+    case D::time_utc:
+        r.member(d.name, std::string_view(codec::utc_text(static_cast<std::int32_t>(value))));
+        break;
+    case D::exception_type_text:
+        r.member(d.name, report::exception_type_text(static_cast<std::uint8_t>(value)));
+        break;
+    case D::error_type_text:
+        r.member(d.name, report::error_type_text(static_cast<std::uint8_t>(value)));
+        break;
+    }
+}
+
+// The members of a record: each field of its table, in the table's order,
+// followed by those derived from it.
+template <class Sink, class Fields> void fields_members(Sink &r, const Fields &f)
+{
+    codec::for_each_field<codec::table_of<Fields>()>([&](const auto &row) {
+        const auto &value = f.*row.member;
+        field_member(r, row, value);
+        if constexpr (std::is_integral_v<std::remove_cvref_t<decltype(value)>>)
+            for (const codec::DerivedMember &d : row.derived)
+                derived_member(r, d, value, f);
+    });
+}
+
 template <class Sink>
 void log_record_members(Sink &r, const unsigned char *bytes)
 {
-    const codec::LogRecordFields f = codec::decode_log_record(bytes);
-    const std::int32_t type_index = log_record::error_type_index(f.dev_err_code);
-    const std::uint64_t shown_ports = log_record::ports_from_port_bit_map(f.phy_port_layer, f.port_bit_map);
-    r.member("syserr_code", f.syserr_code);
-    r.member("syserr_text", syserr2str(f.syserr_code));
-    r.member("dev_id", f.dev_id);
-    r.member("dev_name", LineCardName(lc_get_dev_name, f.dev_id).view());
-    r.member("errtype", f.errtype);
-    r.member("errtype_text", log_record::errtype_text(f.errtype));
-    r.member("dev_err_code", f.dev_err_code);
-    r.member("error_type_index", type_index);
-    r.member("error_type_text", get_err_type_str(type_index));
-    r.member("dev_err_name", deverrcode_to_str(f.dev_err_code));
-    r.member("phy_port_layer", f.phy_port_layer);
-    r.member("phy_port_layer_name", LineCardName(lc_get_portphylayer_name, f.phy_port_layer).view());
-    r.member("port_bit_map", codec::log_record_ports(f.port_bit_map));
-    r.member("ports_affected", codec::range_list_ports(shown_ports));
-    r.member("dsap", f.dsap);
-    r.member("uuid", f.uuid);
-    r.member("description", std::string_view(f.description));
-    r.member("jiffies", f.jiffies);
-    r.member("in_use", f.in_use);
-    r.member("time_sec", f.time_sec);
-    r.member("time_utc", std::string_view(codec::utc_text(f.time_sec)));
-    r.member("time_usec", f.time_usec);
-    r.member("dev_inst", f.dev_inst);
+    fields_members(r, codec::decode_log_record(bytes));
 }
 
 template <class Sink>
 void report_members(Sink &r, const unsigned char *bytes)
 {
-    const codec::ReportFields f = codec::decode_report(bytes);
-    r.member("uuid", f.uuid);
-    r.member("dev_id", f.dev_id);
-    r.member("dev_name", LineCardName(lc_get_dev_name, f.dev_id).view());
-    r.member("dev_inst", f.dev_inst);
-    r.member("exception_type", f.exception_type);
-    r.member("exception_type_text", report::exception_type_text(f.exception_type));
-    r.member("error_type", f.error_type);
-    r.member("error_type_text", report::error_type_text(f.error_type));
-    r.member("dev_err_code", f.dev_err_code);
-    r.member("syserr_code", f.syserr_code);
-    r.member("syserr_text", syserr2str(f.syserr_code));
-    r.member("phy_port_layer", f.phy_port_layer);
-    r.member("phy_port_layer_name", LineCardName(lc_get_portphylayer_name, f.phy_port_layer).view());
-    r.member("port_bit_map", codec::report_ports(f.port_bit_map));
-    r.member("description", std::string_view(f.description));
-    r.member("time_sec", f.time_sec);
-    r.member("time_utc", std::string_view(codec::utc_text(f.time_sec)));
-    r.member("time_usec", f.time_usec);
-    r.member("inband_port_bit_map", codec::range_list_ports(f.inband_port_bit_map));
+    fields_members(r, codec::decode_report(bytes));
 }
 
 template <class Sink>
@@ -188,13 +214,19 @@ void entry_members(Sink &j, const Entry &entry, const std::string &skipped)
 }
 
 // The members that the writers above derive from the fields.
-constexpr std::string_view log_record_derived[] = {
-    "syserr_text", "dev_name", "errtype_text", "error_type_index", "error_type_text", "dev_err_name",
-    "phy_port_layer_name", "ports_affected", "time_utc",
-};
-constexpr std::string_view report_derived[] = {
-    "dev_name", "exception_type_text", "error_type_text", "syserr_text", "phy_port_layer_name", "time_utc",
-};
+template <const auto &Members> constexpr auto derived_names()
+{
+    constexpr std::size_t count = static_cast<std::size_t>(
+        std::count_if(Members.begin(), Members.end(), [](const codec::RecordMember &m) { return m.is_derived; }));
+    std::array<std::string_view, count> names{};
+    std::size_t n = 0;
+    for (const codec::RecordMember &m : Members)
+        if (m.is_derived)
+            names[n++] = m.name;
+    return names;
+}
+constexpr auto log_record_derived = derived_names<codec::log_record_members>();
+constexpr auto report_derived = derived_names<codec::report_members>();
 
 } // namespace
 

@@ -1,9 +1,13 @@
 #include "sample_log.h"
 
-#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "record_encoder.h"
-#include "utc_text.h"
+#include "record_fields.h"
+#include "record_json.h"
 
 namespace exlog::shell {
 
@@ -11,118 +15,45 @@ namespace {
 
 using codec::LogRecordFields;
 
-std::uint64_t ports(std::initializer_list<unsigned> numbers)
-{
-    std::uint64_t map = 0;
-    for (unsigned port : numbers)
-        codec::add_log_record_port(map, port);
-    return map;
-}
-
-std::int32_t utc(const char *text)
-{
-    return codec::seconds_from_utc_text(text);
-}
+// Each slot's values in the order of the log record's field table
+// (record_fields.h), read as the JSON log reader reads its members: codes
+// in hex text, times as UTC text, port maps as their ports.
+constexpr std::string_view sample_json = R"([
+  // A multi-bit memory error on the forwarding ASIC that took ports down.
+  ["0x40030008", 16, 1, "0x00010302", 3, [8, 9, 10, 11, 24], 5, 1001,
+   "Packet buffer multi-bit ECC error at bank 2, address 0x0003f2c0\n", "0x0001A2B3", 1,
+   "2024-03-14T09:26:53Z", 123456, 0],
+  // A free slot that still holds an old record: not shown.
+  [0, 32, 0, 0, 0, 0, 0, 0, "stale record of a free slot", 0, 0, "2020-01-01T00:00:00Z", 0, 0],
+  // A front-panel link that went down.
+  ["0x40030005", 32, 3, "0x00020401", 3, [33, 35, 36, 64], 12, 1002, "Link down on port 33: loss of signal",
+   "0x00C0FFEE", 1, "2023-11-02T17:45:00Z", 500, 2],
+  // Fabric CRC errors: its layer carries no port map, so the bits that
+  // the slot holds are not shown. Its description runs over two lines.
+  ["0x40030011", 17, 2, "0x00020501", 2, [8, 9], 7, 1003, "CRC errors on fabric link 4\nrate 1200/s\n", "0x2F", 1,
+   "1969-07-20T20:17:40Z", 0, 1],
+  // Free and empty.
+  [0, 0, 0, 0, 0, 0, 0, 0, "", 0, 0, 0, 0, 0],
+  // A temperature warning at the very start of the calendar time.
+  ["0x4003000c", 96, 4, "0x00040c01", 0, 0, 0, 1004, "Inlet temperature 71 C, threshold 70 C", 0, 1, 0, 0, 3],
+  // Codes that no catalogue knows, extreme values and an empty description.
+  ["0x12345678", 4660, 0, "0x00990a77", 9, 0, -1, -2147483648, "", "0xFFFFFFFF", 1, "1901-12-13T20:45:52Z", -1,
+   255],
+  // In-use byte 2: not a record in use.
+  [0, 1, 0, 0, 0, 0, 0, 0, "in-use byte 2", 0, 2, 0, 0, 0]
+])";
 
 std::vector<LogRecordFields> sample_records()
 {
-    std::vector<LogRecordFields> slots(8);
-
-    // A multi-bit memory error on the forwarding ASIC that took ports down.
-    LogRecordFields &ecc = slots[0];
-    ecc.in_use = 1;
-    ecc.dev_id = 16;
-    ecc.dev_inst = 0;
-    ecc.dev_err_code = 0x00010302;
-    ecc.errtype = 1;
-    ecc.syserr_code = 0x40030008;
-    ecc.phy_port_layer = 3;
-    ecc.port_bit_map = ports({8, 9, 10, 11, 24});
-    ecc.dsap = 5;
-    ecc.uuid = 1001;
-    ecc.description = "Packet buffer multi-bit ECC error at bank 2, address 0x0003f2c0\n";
-    ecc.jiffies = 0x0001A2B3;
-    ecc.time_sec = utc("2024-03-14T09:26:53Z");
-    ecc.time_usec = 123456;
-
-    // A free slot that still holds an old record: not shown.
-    LogRecordFields &stale = slots[1];
-    stale.in_use = 0;
-    stale.dev_id = 32;
-    stale.description = "stale record of a free slot";
-    stale.time_sec = utc("2020-01-01T00:00:00Z");
-
-    // A front-panel link that went down.
-    LogRecordFields &link = slots[2];
-    link.in_use = 1;
-    link.dev_id = 32;
-    link.dev_inst = 2;
-    link.dev_err_code = 0x00020401;
-    link.errtype = 3;
-    link.syserr_code = 0x40030005;
-    link.phy_port_layer = 3;
-    link.port_bit_map = ports({33, 35, 36, 64});
-    link.dsap = 12;
-    link.uuid = 1002;
-    link.description = "Link down on port 33: loss of signal";
-    link.jiffies = 0x00C0FFEE;
-    link.time_sec = utc("2023-11-02T17:45:00Z");
-    link.time_usec = 500;
-
-    // Fabric CRC errors: its layer carries no port map, so the bits that
-    // the slot holds are not shown. Its description runs over two lines.
-    LogRecordFields &crc = slots[3];
-    crc.in_use = 1;
-    crc.dev_id = 17;
-    crc.dev_inst = 1;
-    crc.dev_err_code = 0x00020501;
-    crc.errtype = 2;
-    crc.syserr_code = 0x40030011;
-    crc.phy_port_layer = 2;
-    crc.port_bit_map = ports({8, 9});
-    crc.dsap = 7;
-    crc.uuid = 1003;
-    crc.description = "CRC errors on fabric link 4\nrate 1200/s\n";
-    crc.jiffies = 0x2F;
-    crc.time_sec = utc("1969-07-20T20:17:40Z");
-
-    // Slot 4 is free and empty.
-
-    // A temperature warning at the very start of the calendar time.
-    LogRecordFields &heat = slots[5];
-    heat.in_use = 1;
-    heat.dev_id = 96;
-    heat.dev_inst = 3;
-    heat.dev_err_code = 0x00040c01;
-    heat.errtype = 4;
-    heat.syserr_code = 0x4003000c;
-    heat.phy_port_layer = 0;
-    heat.dsap = 0;
-    heat.uuid = 1004;
-    heat.description = "Inlet temperature 71 C, threshold 70 C";
-    heat.jiffies = 0;
-    heat.time_sec = 0;
-
-    // Codes that no catalogue knows, extreme values and an empty description.
-    LogRecordFields &odd = slots[6];
-    odd.in_use = 1;
-    odd.dev_id = 4660;
-    odd.dev_inst = 255;
-    odd.dev_err_code = 0x00990a77;
-    odd.errtype = 0;
-    odd.syserr_code = 0x12345678;
-    odd.phy_port_layer = 9;
-    odd.dsap = -1;
-    odd.uuid = -2147483647 - 1;
-    odd.jiffies = 0xFFFFFFFF;
-    odd.time_sec = utc("1901-12-13T20:45:52Z");
-    odd.time_usec = -1;
-
-    // In-use byte 2: not a record in use.
-    LogRecordFields &other = slots[7];
-    other.in_use = 2;
-    other.dev_id = 1;
-    other.description = "in-use byte 2";
+    std::vector<std::string_view> names;
+    codec::for_each_field<codec::log_record_table>([&](const auto &row) { names.push_back(row.name); });
+    std::vector<LogRecordFields> slots;
+    for (const nlohmann::json &values : nlohmann::json::parse(sample_json, nullptr, true, true)) {
+        nlohmann::json record = nlohmann::json::object();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            record[std::string(names[i])] = values.at(i);
+        slots.push_back(codec::log_record_from_json(record));
+    }
     return slots;
 }
 
