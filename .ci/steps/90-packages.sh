@@ -1,4 +1,4 @@
-# The release artifacts, built as the README says: the Debian package of the
+# The release artifacts, built as CONTRIBUTING.md says: the Debian package of the
 # host tools, checked by lintian and run from its unpacked tree, and the
 # device's archive, unpacked as a root of the device's toolchain and found
 # there by a consumer project.

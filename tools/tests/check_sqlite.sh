@@ -1,15 +1,15 @@
 #!/bin/sh
-# The README's section on many devices, run as it is written: the viewer's
-# --json lines of several captures loaded into SQLite by
+# The support guide's section on many devices, run as it is written: the
+# viewer's --json lines of several captures loaded into SQLite by
 # scripts/jsonl-to-sqlite.sh, whose counts must be the expected ones; and
-# the README must show the script and those counts verbatim.
+# the guide (PAGE) must show the script and those counts verbatim.
 #
-#   check_sqlite.sh VIEWER EMULATOR INPUTS WORK SCRIPT README EXPECTED CAPTURE...
+#   check_sqlite.sh VIEWER EMULATOR INPUTS WORK SCRIPT PAGE EXPECTED CAPTURE...
 #
 # EMULATOR runs target programs (empty for a native build); the captures
-# are read in INPUTS, so that their entries name them as the README does.
+# are read in INPUTS, so that their entries name them as the guide does.
 set -eu
-viewer=$1 emulator=$2 inputs=$3 work=$4 script=$5 readme=$6 expected=$7
+viewer=$1 emulator=$2 inputs=$3 work=$4 script=$5 page=$6 expected=$7
 shift 7
 if ! command -v sqlite3 >/dev/null; then
   echo "SKIP: no sqlite3 (Debian package sqlite3)"
@@ -32,6 +32,6 @@ sh "$script" "$work/captures.db" $lines >"$work/counts.md"
 diff -u "$expected" "$work/counts.md"
 
 here=$(dirname "$0")
-sh "$here/readme_shows.sh" "$script" "$readme"
-sh "$here/readme_shows.sh" "$expected" "$readme"
-echo "the README's SQLite counts over $# captures: as expected"
+sh "$here/readme_shows.sh" "$script" "$page"
+sh "$here/readme_shows.sh" "$expected" "$page"
+echo "$(basename "$page")'s SQLite counts over $# captures: as expected"

@@ -1,8 +1,8 @@
 #!/bin/sh
-# Whether README.md shows a file verbatim: its lines stand together, as a
-# run of lines, somewhere in the README.
+# Whether a page of the documentation (README.md, docs/*.md) shows a file
+# verbatim: its lines stand together, as a run of lines, somewhere in it.
 #
-#   readme_shows.sh FILE README
+#   readme_shows.sh FILE PAGE
 set -eu
 awk -v part="$1" '
   BEGIN { while ((getline line < part) > 0) want[n++] = line }
