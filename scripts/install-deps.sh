@@ -30,18 +30,18 @@ host=(cmake ninja-build gcc g++ nlohmann-json3-dev libgtest-dev libgmock-dev tzd
 device=(cmake ninja-build nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-linux-gnu
   binutils-powerpc-linux-gnu googletest qemu-user tzdata)
 # The Debian package and the device's archive, built and checked as
-# .ci/steps/90-packages.sh does: the native and cross compilers, help2man
-# for the programs' manual pages in the package, CPack's tools for the
+# .ci/steps/90-packages.sh does: the native and cross compilers, CPack's
+# tools for the
 # Debian package (dpkg-shlibdeps, file), lintian, and pkg-config and
 # qemu-user for the cross consumer of the unpacked archive.
 packages=(cmake ninja-build gcc g++ nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-linux-gnu
-  binutils-powerpc-linux-gnu help2man dpkg-dev file lintian pkgconf qemu-user)
+  binutils-powerpc-linux-gnu dpkg-dev file lintian pkgconf qemu-user)
 # Besides host and device: clang, Google Benchmark, pkg-config for the test
 # of the installed package, and what the suite's tests of the manual pages,
-# the completion, the TextFSM template, CSV and SQLite run: help2man, man,
+# the completion, the TextFSM template, CSV and SQLite run: man,
 # bash-completion, Python with TextFSM, sqlite3.
 all=("${host[@]}" "${device[@]}" clang libbenchmark-dev pkgconf
-  help2man man-db bash-completion python3 python3-textfsm sqlite3)
+  man-db bash-completion python3 python3-textfsm sqlite3)
 
 jobs=("$@")
 [ ${#jobs[@]} -gt 0 ] || jobs=(all)

@@ -3,7 +3,7 @@ set -euo pipefail
 source .ci/lib.sh
 # What the tests of the manual pages, the bash completion and the TextFSM
 # template run.
-need_packages help2man man-db bash-completion python3-textfsm
+need_packages man-db bash-completion python3-textfsm
 # The SQLite shell of the support guide's many-devices section, and Python
 # for the test that reads CSV back.
 need_packages sqlite3 python3

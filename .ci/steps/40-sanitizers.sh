@@ -3,7 +3,7 @@
 set -euo pipefail
 source .ci/lib.sh
 need_packages cmake ninja-build clang libclang-rt-dev libgtest-dev libgmock-dev googletest nlohmann-json3-dev
-need_packages help2man man-db bash-completion python3-textfsm
+need_packages man-db bash-completion python3-textfsm
 # The SQLite shell of the support guide's many-devices section, and Python
 # for the test that reads CSV back.
 need_packages sqlite3 python3

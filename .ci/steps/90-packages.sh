@@ -4,9 +4,8 @@
 # there by a consumer project.
 set -euo pipefail
 source .ci/lib.sh
-# What scripts/install-deps.sh packages installs: help2man makes the
-# programs' manual pages, which the deb preset requires.
-need_packages cmake ninja-build gcc g++ nlohmann-json3-dev help2man dpkg-dev file lintian pkgconf \
+# What scripts/install-deps.sh packages installs.
+need_packages cmake ninja-build gcc g++ nlohmann-json3-dev dpkg-dev file lintian pkgconf \
   gcc-powerpc-linux-gnu g++-powerpc-linux-gnu binutils-powerpc-linux-gnu qemu-user
 
 rm -f build/deb/*.deb build/device-archive/*.tar.gz
