@@ -22,23 +22,39 @@ bool is_fraction(const json &value)
     return std::isfinite(v) && std::trunc(v) != v;
 }
 
-std::string kind_of(const json &value)
+// How a message names what a value is, its number shown as `number`.
+std::string kind_shown(const json &value, std::string_view number)
 {
     if (value.is_number_float() && is_fraction(value))
-        return "the fraction " + value.dump();
+        return "the fraction " + std::string(number);
     if (value.is_number())
-        return "the number " + value.dump();
+        return "the number " + std::string(number);
     if (value.is_string())
         return "the text " + quote(value.get_ref<const std::string &>());
     const std::string type = value.type_name();
     return (type[0] == 'a' || type[0] == 'o' ? "an " : "a ") + type;
 }
 
-// A message about `value`, which names it as shown_text() does.
-[[noreturn]] void fail(const std::string &message, const json *value = nullptr)
+std::string kind_of(const json &value)
 {
-    throw RecordJsonError(Pointer{}, message,
-                          value != nullptr && value->is_number_float() ? value->dump() : std::string());
+    return kind_shown(value, value.dump());
+}
+
+[[noreturn]] void fail(const std::string &message)
+{
+    throw RecordJsonError(Pointer{}, message);
+}
+
+// A message about `value`, made by make(value, number) from how its number
+// is shown: a number that the parser holds as a double may be shown as the
+// input writes it. `make` keeps what it captures beyond the throw, so it
+// captures by value; the value is kept with it.
+template <class Make> [[noreturn]] void fail_about(const json &value, Make make)
+{
+    if (!value.is_number_float())
+        throw RecordJsonError(Pointer{}, make(value, value.dump()));
+    throw RecordJsonError(Pointer{}, value.dump(),
+                          [value, make](std::string_view number) { return make(value, number); });
 }
 
 // How a message shows a number as it is written: cut after a few characters.
@@ -47,10 +63,11 @@ std::string cut_number(std::string_view written)
     return shown_cut(written, "characters");
 }
 
-// A number as messages name it: a text holding one as it is written.
-std::string shown_text(const json &value)
+// A number as messages name it, its number shown as `number`: a text
+// holding one as it is written.
+std::string text_shown(const json &value, std::string_view number)
 {
-    return value.is_string() ? cut_number(value.get_ref<const std::string &>()) : value.dump();
+    return value.is_string() ? cut_number(value.get_ref<const std::string &>()) : std::string(number);
 }
 
 // An integer of any sign and width: its magnitude and whether it is
@@ -87,7 +104,7 @@ Integer integer_of_text(std::string_view text)
 Integer integer_of_double(const json &value)
 {
     if (is_fraction(value))
-        fail("expected an integer, got " + kind_of(value), &value);
+        fail_about(value, [](const json &v, std::string_view number) { return "expected an integer, got " + kind_shown(v, number); });
     const double v = value.get<double>();
     constexpr double two_to_64 = 18446744073709551616.0;
     Integer n;
@@ -110,7 +127,7 @@ Integer integer_of(const json &value)
         return integer_of_double(value);
     if (value.is_string())
         return integer_of_text(value.get_ref<const std::string &>());
-    fail("expected an integer, got " + kind_of(value), &value);
+    fail_about(value, [](const json &v, std::string_view number) { return "expected an integer, got " + kind_shown(v, number); });
 }
 
 // Whether n lies within min to max.
@@ -128,7 +145,7 @@ bool within(const Integer &n, std::int64_t min, std::int64_t max)
 void text_value(std::string &field, const json &value, std::size_t size)
 {
     if (!value.is_string())
-        fail("expected a text, got " + kind_of(value), &value);
+        fail_about(value, [](const json &v, std::string_view number) { return "expected a text, got " + kind_shown(v, number); });
     const std::string &text = value.get_ref<const std::string &>();
     // The field is a C string: the plug-in would take its first NUL for its end.
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
@@ -149,7 +166,7 @@ void add_ports(Map &map, const json &ports, const PortMapRange &range, void (*ad
             const json &port = ports[i];
             const Integer n = integer_of(port);
             if (!within(n, range.first, range.last))
-                fail(port_outside(range, shown_text(port)), &port);
+                fail_about(port, [range](const json &v, std::string_view number) { return port_outside(range, text_shown(v, number)); });
             add(map, static_cast<unsigned>(n.magnitude));
         } catch (const RecordJsonError &e) {
             throw e.inside(Pointer{} / i);
@@ -171,7 +188,9 @@ std::uint64_t port_map_value(const json &value, const PortMapRange &range)
 std::array<std::uint64_t, 8> report_ports_value(const json &value)
 {
     if (!value.is_array())
-        fail("expected an array of port numbers, got " + kind_of(value), &value);
+        fail_about(value, [](const json &v, std::string_view number) {
+            return "expected an array of port numbers, got " + kind_shown(v, number);
+        });
     std::array<std::uint64_t, 8> map{};
     add_ports(map, value, report_port_range, add_report_port);
     return map;
@@ -224,7 +243,9 @@ Fields read_record(const json &record, const std::array<Member<Fields>, N> &memb
                    OtherMembers *others)
 {
     if (!record.is_object())
-        fail("expected an object of record fields, got " + kind_of(record), &record);
+        fail_about(record, [](const json &v, std::string_view number) {
+            return "expected an object of record fields, got " + kind_shown(v, number);
+        });
     for (const auto &[name, value] : record.get_ref<const json::object_t &>()) {
         const std::size_t found = index.find(name);
         const Member<Fields> *member = found != NameIndex::none ? &members[found] : nullptr;
@@ -262,26 +283,30 @@ std::string member_name(const Pointer &pointer)
     return name;
 }
 
-RecordJsonError::RecordJsonError(nlohmann::json::json_pointer pointer_, const std::string &message,
-                                 std::string shown_number_)
-    : std::runtime_error(message), pointer(std::move(pointer_)), shown_number(std::move(shown_number_))
+RecordJsonError::RecordJsonError(nlohmann::json::json_pointer pointer_, const std::string &message)
+    : std::runtime_error(message), pointer(std::move(pointer_))
+{
+}
+
+RecordJsonError::RecordJsonError(nlohmann::json::json_pointer pointer_, std::string number, Message message)
+    : std::runtime_error(message(number)), pointer(std::move(pointer_)), number_(std::move(number)),
+      message_(std::move(message))
 {
 }
 
 RecordJsonError RecordJsonError::inside(const nlohmann::json::json_pointer &parent) const
 {
-    return RecordJsonError(parent / pointer, what(), shown_number);
+    RecordJsonError e(*this);
+    e.pointer = parent / pointer;
+    return e;
 }
 
 JsonInputError RecordJsonError::placed(const JsonEntry &entry, const nlohmann::json::json_pointer &base,
                                        const std::string &context) const
 {
     const Pointer at = base / pointer;
-    std::string message = what();
-    const std::string written = entry.number_text(at);
-    const std::size_t found = shown_number.empty() || written.empty() ? std::string::npos : message.find(shown_number);
-    if (found != std::string::npos)
-        message.replace(found, shown_number.size(), cut_number(written));
+    const std::string written = number_.empty() ? std::string() : entry.number_text(at);
+    const std::string message = written.empty() ? std::string(what()) : message_(cut_number(written));
     std::string where = context;
     if (const std::string name = member_name(pointer); !name.empty())
         where += (where.empty() ? "" : ", ") + name;
@@ -292,7 +317,9 @@ std::int64_t json_integer(const nlohmann::json &value, std::int64_t min, std::in
 {
     const Integer n = integer_of(value);
     if (!within(n, min, max))
-        fail(shown_text(value) + " is outside " + std::to_string(min) + " to " + std::to_string(max), &value);
+        fail_about(value, [min, max](const json &v, std::string_view number) {
+            return text_shown(v, number) + " is outside " + std::to_string(min) + " to " + std::to_string(max);
+        });
     return n.negative ? static_cast<std::int64_t>(0 - n.magnitude) : static_cast<std::int64_t>(n.magnitude);
 }
 
@@ -300,8 +327,10 @@ std::uint64_t json_uint64(const nlohmann::json &value)
 {
     const Integer n = integer_of(value);
     if (n.beyond_64_bits || (n.negative && n.magnitude != 0))
-        fail(shown_text(value) + " is outside 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()),
-             &value);
+        fail_about(value, [](const json &v, std::string_view number) {
+            return text_shown(v, number) + " is outside 0 to " +
+                   std::to_string(std::numeric_limits<std::uint64_t>::max());
+        });
     return n.magnitude;
 }
 
@@ -358,9 +387,13 @@ void read_log_slots(ByteSource &source, const std::function<void(const LogRecord
     for (std::size_t index = 0; stream.next(entry); ++index) {
         if (stream.form() != JsonStream::Form::array) {
             const json &value = entry.value();
-            throw RecordJsonError(Pointer{}, "expected an array of log slots, got " + kind_of(value),
-                                  value.is_number_float() ? value.dump() : std::string())
-                .placed(entry, Pointer{}, "");
+            try {
+                fail_about(value, [](const json &v, std::string_view number) {
+                    return "expected an array of log slots, got " + kind_shown(v, number);
+                });
+            } catch (const RecordJsonError &e) {
+                throw e.placed(entry, Pointer{}, "");
+            }
         }
         try {
             slot(log_record_from_json(entry.value()));

@@ -32,14 +32,19 @@ namespace exlog::codec {
 
 // A value that cannot become a record field. `pointer` names the value
 // inside the record's object, such as "/dev_id" or "/port_bit_map/2".
+//
+// A fault about a number that the parsed value holds only approximately (a
+// fraction, or an integer beyond 64 bits) keeps how its message is made from
+// the number's text: the parsed value's by default, and where the fault is
+// placed in an entry, the text as the input writes it.
 class RecordJsonError : public std::runtime_error {
 public:
-    RecordJsonError(nlohmann::json::json_pointer pointer, const std::string &message,
-                    std::string shown_number = {});
+    // The message, from the number as it is shown.
+    using Message = std::function<std::string(std::string_view number)>;
+
+    RecordJsonError(nlohmann::json::json_pointer pointer, const std::string &message);
+    RecordJsonError(nlohmann::json::json_pointer pointer, std::string number, Message message);
     nlohmann::json::json_pointer pointer;
-    // A number that the parsed value holds only approximately (a fraction,
-    // or an integer beyond 64 bits), as the message shows it; else empty.
-    std::string shown_number;
 
     // The same error about a value inside `parent`.
     RecordJsonError inside(const nlohmann::json::json_pointer &parent) const;
@@ -49,6 +54,10 @@ public:
     // messages cut one.
     JsonInputError placed(const JsonEntry &entry, const nlohmann::json::json_pointer &base,
                           const std::string &context) const;
+
+private:
+    std::string number_; // empty for a fault that names no such number
+    Message message_;
 };
 
 // Members that a record's object may hold beside its fields, which the
