@@ -12,7 +12,7 @@
 #include "data_types.h"
 #include <exceptionlog/platform/error_catalogues.h>
 #include "json_text_writer.h"
-#include <exceptionlog/platform/linecard.h>
+#include "line_card_names.h"
 #include "record_decoder.h"
 #include "record_fields.h"
 #include "utc_text.h"
@@ -59,13 +59,13 @@ private:
     std::vector<ordered_json *> open_;
 };
 
-// A name that the line-card service writes into a buffer of 80 bytes.
-struct LineCardName {
+// A name that the line-card service writes, looked up as the renderers
+// look it up.
+template <class Key> struct LineCardName {
     char text[80] = {};
-    LineCardName(std::int32_t (*lookup)(std::int32_t, char *), std::int32_t key)
+    LineCardName(const char *(*lookup)(Key, char *, std::size_t), Key key)
     {
-        lookup(key, text);
-        text[sizeof text - 1] = '\0';
+        lookup(key, text, sizeof text);
     }
     std::string_view view() const { return text; }
 };
@@ -110,7 +110,7 @@ void derived_member(Sink &r, const codec::DerivedMember &d, Value value, const F
         r.member(d.name, syserr2str(value));
         break;
     case D::dev_name:
-        r.member(d.name, LineCardName(lc_get_dev_name, value).view());
+        r.member(d.name, LineCardName(device_name, static_cast<std::uint16_t>(value)).view());
         break;
     case D::errtype_text:
         r.member(d.name, log_record::errtype_text(static_cast<std::uint8_t>(value)));
@@ -125,7 +125,7 @@ void derived_member(Sink &r, const codec::DerivedMember &d, Value value, const F
         r.member(d.name, deverrcode_to_str(value));
         break;
     case D::phy_port_layer_name:
-        r.member(d.name, LineCardName(lc_get_portphylayer_name, value).view());
+        r.member(d.name, LineCardName(phy_layer_name, static_cast<std::uint8_t>(value)).view());
         break;
     case D::ports_affected:
         r.member(d.name, codec::range_list_ports(log_record::ports_from_port_bit_map(f.phy_port_layer, value)));
