@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "byte_source.h"
-#include "json_stream.h"
+#include "text/byte_source.h"
+#include "json/json_stream.h"
 
 namespace exlog::bench {
 

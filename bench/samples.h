@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "exceptionlog.h"
-#include "record_encoder.h"
+#include "record/record_encoder.h"
 
 namespace exlog::bench {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "big_endian.h"
-#include "capture_text.h"
+#include "capture/capture_text.h"
 #include "exception_log_record_layout.h"
 #include "exception_report_layout.h"
 #include "exceptionlog.h"
@@ -20,9 +20,9 @@
 #include "fuzz_record.h"
 #include <exceptionlog/platform/error_catalogues.h>
 #include <exceptionlog/platform/linecard.h>
-#include "record_decoder.h"
+#include "record/record_decoder.h"
 #include "stdout_text.h"
-#include "utc_text.h"
+#include "text/utc_text.h"
 
 using namespace exlog;
 using fuzz::require;

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "capture_entries.h"
-#include "capture_text.h"
+#include "viewer/capture_entries.h"
+#include "capture/capture_text.h"
 #include "fuzz_platform.h"
 #include "reader_message.h"
 

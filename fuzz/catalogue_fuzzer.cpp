@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "catalogue.h"
+#include "standin/catalogue.h"
 #include "fuzz_platform.h"
 #include "memory_file.h"
 #include "reader_message.h"

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_source.h"
+#include "text/byte_source.h"
 #include "fuzz_platform.h"
-#include "hex_stream.h"
-#include "hex_text.h"
+#include "hex/hex_stream.h"
+#include "hex/hex_text.h"
 
 using namespace exlog;
 using fuzz::require;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_platform.h"
-#include "hex_text.h"
+#include "hex/hex_text.h"
 
 using namespace exlog;
 using fuzz::require;

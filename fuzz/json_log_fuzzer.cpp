@@ -3,7 +3,7 @@
 // that the show command would hide is named in the file.
 #include "exception_log_record_layout.h"
 #include "fuzz_platform.h"
-#include "log_files.h"
+#include "shell/log_files.h"
 #include "memory_file.h"
 #include "reader_message.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz_platform.h"
-#include "json_stream.h"
-#include "json_stream_trace.h"
-#include "json_text.h"
+#include "json/json_stream.h"
+#include "json/tests/json_stream_trace.h"
+#include "json/json_text.h"
 
 using namespace exlog;
 using codec::trace::place;

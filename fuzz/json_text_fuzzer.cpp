@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "entry.h"
-#include "entry_json.h"
+#include "viewer/entry.h"
+#include "viewer/entry_json.h"
 #include "exceptionlog.h"
 #include "fuzz_platform.h"
-#include "json_text_writer.h"
+#include "viewer/json_text_writer.h"
 
 using namespace exlog;
 using fuzz::require;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "data_types.h"
-#include "entry_source.h"
+#include "viewer/data_types.h"
+#include "viewer/entry_source.h"
 #include "fuzz_platform.h"
-#include "log_slots.h"
+#include "record/log_slots.h"
 #include "memory_file.h"
 #include "reader_message.h"
 

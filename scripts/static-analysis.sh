@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # clang-tidy (.clang-tidy) and cppcheck (.cppcheck-suppressions) over the
-# plug-in (cli/, display/), the codec and the host programs (host/, tools/),
+# plug-in (cli/, display/) and the host side (host/: the codec, the stand-in and the programs),
 # their tests left out. Both must be clean.
 #
 #   scripts/static-analysis.sh [clang-tidy] [cppcheck]     (default: both)
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 tools=("$@")
 [ ${#tools[@]} -gt 0 ] || tools=(clang-tidy cppcheck)
 dir=${BUILD_ROOT:-build}/analysis
-dirs=(cli display codec host tools)
+dirs=(cli display host)
 
 cmake --preset clang -B "$dir" --fresh -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
@@ -33,7 +33,8 @@ for tool in "${tools[@]}"; do
       # The tests, named as the compile commands name them: relative to here
       # when the build directory is inside the tree, else absolute.
       ignored=()
-      for d in tests "${dirs[@]/%//tests}"; do ignored+=("-i$d/" "-i$PWD/$d/"); done
+      mapfile -t test_dirs < <(git ls-files -- "${dirs[@]}" | grep -o '^.*/tests/' | sort -u)
+      for d in tests/ "${test_dirs[@]}"; do ignored+=("-i$d" "-i$PWD/$d"); done
       cppcheck --project="$dir/compile_commands.json" "${ignored[@]}" --std=c++20 \
         --enable=warning,style,performance,portability --inline-suppr \
         --suppressions-list=.cppcheck-suppressions --error-exitcode=1 -j "$(nproc)" --quiet \

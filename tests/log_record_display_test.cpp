@@ -19,7 +19,7 @@
 #include "exception_log_record_layout.h"
 #include "exceptionlog.h"
 #include "fake_platform.h"
-#include "record_encoder.h"
+#include "record/record_encoder.h"
 #include "record_field.h"
 #include "stdout_capture.h"
 

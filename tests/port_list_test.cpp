@@ -13,7 +13,7 @@
 #include "exception_report_layout.h"
 #include "exceptionlog.h"
 #include "port_lists.h"
-#include "record_encoder.h"
+#include "record/record_encoder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "exceptionlog.h"
 #include "fake_platform.h"
-#include "record_encoder.h"
+#include "record/record_encoder.h"
 #include "stdout_capture.h"
 
 namespace {

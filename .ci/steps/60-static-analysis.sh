@@ -1,4 +1,5 @@
-# clang-tidy and cppcheck over the plug-in, the codec and the host programs.
+# clang-tidy and cppcheck over the plug-in and the host side: the codec, the
+# stand-in and the host programs.
 set -euo pipefail
 source .ci/lib.sh
 need_packages cmake ninja-build clang clang-tidy cppcheck libgtest-dev libgmock-dev googletest \

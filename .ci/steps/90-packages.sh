@@ -37,13 +37,13 @@ dpkg -x "$deb" "$root"
 examples=$root/usr/share/doc/exceptionlog/examples
 TZ=UTC "$root/usr/bin/exceptionlog-view" "$examples/log_record.json" >"$work/view.out" \
   || fail "exceptionlog-view on log_record.json exited $?"
-diff -u tools/tests/expected/log_record.txt "$work/view.out" || fail "exceptionlog-view: other output"
+diff -u host/viewer/tests/expected/log_record.txt "$work/view.out" || fail "exceptionlog-view: other output"
 TZ=UTC "$root/usr/bin/exceptionlog-view" --type log --stamp 2025-06-30T23:59:59Z --usec 5 \
   "$examples/log_record.hexdump" >"$work/view-hex.out" || fail "exceptionlog-view on log_record.hexdump exited $?"
-diff -u tools/tests/expected/log_record.txt "$work/view-hex.out" || fail "exceptionlog-view: other output of the hex dump"
+diff -u host/viewer/tests/expected/log_record.txt "$work/view-hex.out" || fail "exceptionlog-view: other output of the hex dump"
 TZ=UTC "$root/usr/bin/exceptionlog-shell" --log "$examples/log.json" >"$work/shell.out" \
   || fail "exceptionlog-shell --log log.json exited $?"
-diff -u host/tests/golden/json-log.out "$work/shell.out" || fail "exceptionlog-shell: other output"
+diff -u host/shell/tests/golden/json-log.out "$work/shell.out" || fail "exceptionlog-shell: other output"
 
 # Stripped, every ELF file of both artifacts.
 archive=$(ls build/device-archive/exceptionlog-*-powerpc.tar.gz)
@@ -66,7 +66,7 @@ file -b "$work/device/lib/libexceptionlog.so" | grep -q 'ELF 32-bit MSB.*PowerPC
 
 # A cross consumer finds the unpacked archive as one more root of the
 # toolchain's search, with no exceptionlog_DIR.
-PKG_CONFIG_PATH=$work/device/lib/pkgconfig cmake -S host/tests/package-plugin-alone -B "$work/consumer" -G Ninja \
+PKG_CONFIG_PATH=$work/device/lib/pkgconfig cmake -S host/shell/tests/package-plugin-alone -B "$work/consumer" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/powerpc-linux-gnu.cmake" -DCMAKE_FIND_ROOT_PATH="$work/device" >/dev/null \
   && cmake --build "$work/consumer" >/dev/null \
   && TZ=UTC qemu-ppc -L /usr/powerpc-linux-gnu "$work/consumer/own_platform" | grep -qx 'Device Name       : device 7' \

@@ -1,4 +1,4 @@
-#include "catalogue_option.h"
+#include "common/catalogue_option.h"
 
 #include <cstdlib>
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "catalogue.h"
+#include "standin/catalogue.h"
 
 namespace exlog::host {
 

@@ -1,9 +1,9 @@
-#include "option_reader.h"
+#include "common/option_reader.h"
 
 #include <algorithm>
 #include <string>
 
-#include "quoted_text.h"
+#include "text/quoted_text.h"
 
 namespace exlog::host {
 

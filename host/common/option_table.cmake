@@ -1,4 +1,4 @@
-# A program's option table (tools/view_options.table,
+# A program's option table (host/viewer/view_options.table,
 # host/shell/shell_options.table) made into what each reader of it needs:
 #
 #   exceptionlog_option_table(TABLE PREFIX) sets in the caller's scope

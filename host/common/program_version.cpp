@@ -1,4 +1,4 @@
-#include "program_version.h"
+#include "common/program_version.h"
 
 #include "git_revision.h" // generated at build time: EXCEPTIONLOG_GIT_REVISION
 

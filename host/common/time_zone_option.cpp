@@ -1,4 +1,4 @@
-#include "time_zone_option.h"
+#include "common/time_zone_option.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "quoted_text.h"
-#include "regular_file.h"
+#include "text/quoted_text.h"
+#include "common/regular_file.h"
 
 namespace exlog::host {
 

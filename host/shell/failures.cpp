@@ -1,4 +1,4 @@
-#include "failures.h"
+#include "shell/failures.h"
 
 #include <algorithm>
 

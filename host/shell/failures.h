@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "exception_logger.h"
+#include "standin/exception_logger.h"
 
 namespace exlog::shell {
 

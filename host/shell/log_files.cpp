@@ -1,4 +1,4 @@
-#include "log_files.h"
+#include "shell/log_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,12 +8,12 @@
 
 #include <sys/stat.h>
 
-#include "byte_source.h"
+#include "text/byte_source.h"
 #include "exception_log_record_layout.h"
-#include "log_slots.h"
-#include "out_of_memory.h"
-#include "record_encoder.h"
-#include "record_json.h"
+#include "record/log_slots.h"
+#include "common/out_of_memory.h"
+#include "record/record_encoder.h"
+#include "json/record_json.h"
 
 namespace exlog::shell {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "log_slots.h"
+#include "record/log_slots.h"
 
 namespace exlog::shell {
 

@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <optional>
 
-#include "catalogue_option.h"
-#include "exception_logger.h"
-#include "log_files.h"
-#include "message_transport.h"
-#include "plugin_loader.h"
-#include "program_version.h"
-#include "sample_log.h"
-#include "shell_options.h"
-#include "standard_output.h"
-#include "time_zone_option.h"
+#include "common/catalogue_option.h"
+#include "standin/exception_logger.h"
+#include "shell/log_files.h"
+#include "standin/message_transport.h"
+#include "shell/plugin_loader.h"
+#include "common/program_version.h"
+#include "shell/sample_log.h"
+#include "shell/shell_options.h"
+#include "common/standard_output.h"
+#include "common/time_zone_option.h"
 
 namespace {
 

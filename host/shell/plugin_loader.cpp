@@ -1,4 +1,4 @@
-#include "plugin_loader.h"
+#include "shell/plugin_loader.h"
 
 #include <dlfcn.h>
 #include <limits.h>

@@ -1,13 +1,13 @@
-#include "sample_log.h"
+#include "shell/sample_log.h"
 
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "record_encoder.h"
-#include "record_fields.h"
-#include "record_json.h"
+#include "record/record_encoder.h"
+#include "record/record_fields.h"
+#include "json/record_json.h"
 
 namespace exlog::shell {
 

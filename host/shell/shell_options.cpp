@@ -1,13 +1,13 @@
-#include "shell_options.h"
+#include "shell/shell_options.h"
 
 #include <charconv>
 #include <limits>
 #include <string_view>
 
-#include "json_input_error.h"
-#include "log_files.h"
-#include "option_reader.h"
-#include "quoted_text.h"
+#include "json/json_input_error.h"
+#include "shell/log_files.h"
+#include "common/option_reader.h"
+#include "text/quoted_text.h"
 
 namespace exlog::shell {
 namespace {

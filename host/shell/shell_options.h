@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "failures.h"
+#include "shell/failures.h"
 
 namespace exlog::shell {
 

@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "standin/catalogue.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,8 +13,8 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include "catalogue_json.h"
-#include "regular_file.h"
+#include "standin/catalogue_json.h"
+#include "common/regular_file.h"
 
 namespace exlog::standin {
 

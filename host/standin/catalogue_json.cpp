@@ -1,4 +1,4 @@
-#include "catalogue_json.h"
+#include "standin/catalogue_json.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "json_text.h"
-#include "quoted_text.h"
-#include "record_json.h"
-#include "utf8_text.h"
+#include "json/json_text.h"
+#include "text/quoted_text.h"
+#include "json/record_json.h"
+#include "text/utf8_text.h"
 
 namespace exlog::standin {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue.h"
+#include "standin/catalogue.h"
 
 namespace exlog::standin {
 

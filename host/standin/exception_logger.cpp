@@ -1,11 +1,11 @@
-#include "exception_logger.h"
+#include "standin/exception_logger.h"
 
 #include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "catalogue.h"
+#include "standin/catalogue.h"
 
 namespace exlog::standin {
 

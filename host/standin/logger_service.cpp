@@ -1,6 +1,6 @@
 // The C entry points of the stand-in: its catalogue, and the exception
 // logger service on the transport that the platform functions reach.
-#include "exceptionlog_standin.h"
+#include "standin/exceptionlog_standin.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "catalogue.h"
-#include "exception_logger.h"
+#include "standin/catalogue.h"
+#include "standin/exception_logger.h"
 
 namespace {
 

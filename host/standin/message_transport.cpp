@@ -1,4 +1,4 @@
-#include "message_transport.h"
+#include "standin/message_transport.h"
 
 #include <cstdio>
 #include <cstring>

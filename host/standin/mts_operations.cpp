@@ -1,7 +1,7 @@
 // The C operations of the message transport, on the stand-in's transport.
-#include "message_transport.h"
+#include "standin/message_transport.h"
 #include <exceptionlog/platform/mts.h>
-#include "opcode_names.h"
+#include "standin/opcode_names.h"
 
 using exlog::standin::transport;
 

@@ -1,10 +1,10 @@
-#include "opcode_names.h"
+#include "standin/opcode_names.h"
 
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "catalogue.h"
+#include "standin/catalogue.h"
 
 namespace exlog::standin {
 

@@ -2,7 +2,7 @@
 // answered from the catalogue in use (catalogue.h).
 #include <cstdio>
 
-#include "catalogue.h"
+#include "standin/catalogue.h"
 #include <exceptionlog/platform/error_catalogues.h>
 #include <exceptionlog/platform/linecard.h>
 

@@ -15,7 +15,7 @@
 
 #include "device_software.h"
 #include "fake_platform.h"
-#include "record_encoder.h"
+#include "record/record_encoder.h"
 #include "stdout_capture.h"
 
 namespace {

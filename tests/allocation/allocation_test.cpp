@@ -13,7 +13,7 @@
 #include "exception_log_record_layout.h"
 #include "exceptionlog.h"
 #include "heap_calls.h"
-#include "record_encoder.h"
+#include "record/record_encoder.h"
 #include "scripted_platform.h"
 #include "stdout_capture.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "record_encoder.h"
+#include "record/record_encoder.h"
 
 namespace exlog::test {
 

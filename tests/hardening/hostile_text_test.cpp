@@ -8,7 +8,7 @@
 
 #include "fake_platform.h"
 #include "hardening_support.h"
-#include "record_encoder.h"
+#include "record/record_encoder.h"
 #include "stdout_capture.h"
 
 #include "exceptionlog.h"

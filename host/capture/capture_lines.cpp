@@ -1,0 +1,460 @@
+#include "capture/capture_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "text/ctime_text.h"
+#include "exception_log_record_layout.h"
+#include "exception_report_layout.h"
+#include "text/quoted_text.h"
+#include "text/utc_text.h"
+
+namespace exlog::codec::capture {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr std::int64_t int32_min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
+
+// The lines of a layout, in the order of their places in the listing.
+// The head runs up to the description's line, the tail after it.
+template <const auto &Members> constexpr bool in_part(const RecordMember &member, bool head)
+{
+    std::uint8_t description_place = 0;
+    for (const RecordMember &m : Members)
+        if (m.shown.line == Kind::description)
+            description_place = m.shown.place;
+    return member.shown.place != 0 && (member.shown.place <= description_place) == head;
+}
+
+template <const auto &Members> constexpr std::size_t line_count(bool head)
+{
+    return static_cast<std::size_t>(std::count_if(Members.begin(), Members.end(),
+                                                  [&](const RecordMember &m) { return in_part<Members>(m, head); }));
+}
+
+template <const auto &Members, bool Head> constexpr auto lines_of()
+{
+    std::array<LineShape, line_count<Members>(Head)> lines{};
+    std::size_t n = 0;
+    for (std::uint8_t place = 1; place != 0 && n < lines.size(); ++place)
+        for (const RecordMember &m : Members)
+            if (m.shown.place == place && in_part<Members>(m, Head))
+                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name.data(), m.min, m.max};
+    return lines;
+}
+
+// The members that a capture gives, in the order of --json.
+template <const auto &Members> constexpr auto keys_of()
+{
+    constexpr std::size_t count = static_cast<std::size_t>(std::count_if(
+        Members.begin(), Members.end(), [](const RecordMember &m) { return m.shown.line != Kind::none; }));
+    std::array<const char *, count> keys{};
+    std::size_t n = 0;
+    for (const RecordMember &m : Members)
+        if (m.shown.line != Kind::none)
+            keys[n++] = m.name.data();
+    return keys;
+}
+
+constexpr auto log_record_head = lines_of<log_record_members, true>();
+constexpr auto log_record_tail = lines_of<log_record_members, false>();
+constexpr auto log_record_keys = keys_of<log_record_members>();
+constexpr auto report_head = lines_of<report_members, true>();
+constexpr auto report_tail = lines_of<report_members, false>();
+constexpr auto report_keys = keys_of<report_members>();
+
+constexpr Layout layouts[] = {
+    {CaptureLayout::log_record, "log record", log_record_head, log_record_tail, log_record::description.size,
+     log_record_keys},
+    {CaptureLayout::report, "report", report_head, report_tail, report::description.size, report_keys},
+};
+
+// Where the jiffies line has its parenthesis: under the values.
+constexpr std::string_view jiffies_indent = "                    (";
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A "%d" as printf writes it: no sign but '-', no leading zero, no "-0".
+std::optional<std::int64_t> decimal_of(std::string_view text, std::int64_t min, std::int64_t max)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 10 || (digits[0] == '0' && (digits.size() > 1 || negative)))
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        if (!is_digit(c))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (negative)
+        value = -value;
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+int hex_digit_value(char c, bool upper)
+{
+    if (is_digit(c))
+        return c - '0';
+    const char a = upper ? 'A' : 'a';
+    if (c >= a && c <= a + 5)
+        return c - a + 10;
+    return -1;
+}
+
+// A "%x" or "%X" of 32 bits as printf writes it: no leading zero.
+std::optional<std::uint32_t> hex_of(std::string_view text, bool upper)
+{
+    if (text.empty() || text.size() > 8 || (text[0] == '0' && text.size() > 1))
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        const int digit = hex_digit_value(c, upper);
+        if (digit < 0)
+            return std::nullopt;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+template <std::size_t N, std::size_t M> bool is_one_of(std::string_view text, const char (&names)[N][M])
+{
+    return std::ranges::any_of(names, [text](const char *name) { return text == name; });
+}
+
+struct PortListStyle {
+    std::string_view separator;
+    std::string_view empty_text;
+    unsigned last_port;
+};
+constexpr PortListStyle range_list{", ", "", 64};
+constexpr PortListStyle compact_list{",", "none", 512};
+
+// Reads a port list of maximal runs in increasing order, "1-3, 5"; on a
+// fault, says where and why.
+bool read_ports(std::string_view text, const PortListStyle &style, std::vector<unsigned> &ports,
+                std::size_t &fault_at, std::string &fault)
+{
+    if (text == style.empty_text)
+        return true;
+    const std::string range = "ports 1 to " + std::to_string(style.last_port);
+    std::size_t at = 0;
+    std::int64_t previous_end = -1;
+    while (true) {
+        std::size_t end = text.find(style.separator, at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view item = text.substr(at, end - at);
+        const std::size_t dash = item.find('-');
+        const auto first = decimal_of(item.substr(0, dash), 1, style.last_port);
+        const auto last =
+            dash == std::string_view::npos ? first : decimal_of(item.substr(dash + 1), 1, style.last_port);
+        fault_at = at;
+        if (!first || !last || (dash != std::string_view::npos && *last <= *first)) {
+            fault = quote(item) + " is not a port or a run of ports (" + range + ")";
+            return false;
+        }
+        if (*first <= previous_end + 1) {
+            fault = quote(item) + " does not follow the run before it (runs of a port list are apart and increase)";
+            return false;
+        }
+        for (std::int64_t port = *first; port <= *last; ++port)
+            ports.push_back(static_cast<unsigned>(port));
+        previous_end = *last;
+        if (end == text.size())
+            return true;
+        at = end + style.separator.size();
+    }
+}
+
+LineRead bad(std::size_t column_byte, std::string message)
+{
+    return LineRead{LineRead::bad_value, column_byte, std::move(message)};
+}
+
+// The seconds of a calendar text that parse_ctime_text reads, or why the
+// time zone gives none.
+std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_not)
+{
+    const LocalSeconds local = local_seconds(*parse_ctime_text(text));
+    if (local.fit == LocalFit::once)
+        return local.seconds;
+    why_not = quote(text) + " " + local_fit_text(local.fit);
+    return std::nullopt;
+}
+
+constexpr std::string_view calendar_form = " is not a calendar time as ctime writes it (Www Mmm dd hh:mm:ss yyyy)";
+
+LineRead read_labeled(const LineShape &shape, std::string_view value, ordered_json &fields)
+{
+    const auto fault = [&](std::size_t at, const std::string &what) {
+        return bad(value_offset + at, std::string(shape.label) + ": " + what);
+    };
+    switch (shape.kind) {
+    case Kind::decimal: {
+        const auto number = decimal_of(value, shape.min, shape.max);
+        if (!number)
+            return fault(0, quote(value) + " is not a whole number from " + std::to_string(shape.min) + " to " +
+                                std::to_string(shape.max));
+        fields[shape.key] = *number;
+        break;
+    }
+    case Kind::hex_code: {
+        const std::optional<std::uint32_t> code =
+            value.ends_with("(H)") ? hex_of(value.substr(0, value.size() - 3), false) : std::nullopt;
+        if (!code)
+            return fault(0, quote(value) + " is not a code of 32 bits in hex digits followed by (H)");
+        fields[shape.key] = *code;
+        fields["error_type_index"] = log_record::error_type_index(*code);
+        break;
+    }
+    case Kind::syserr_code: {
+        // "%#x" writes 0 alone and every other value after 0x.
+        const std::optional<std::uint32_t> code =
+            value == "0" ? std::optional<std::uint32_t>(0)
+            : value.starts_with("0x") && value != "0x0" ? hex_of(value.substr(2), false)
+                                                        : std::nullopt;
+        if (!code)
+            return fault(0, quote(value) + " is not 0 or a code of 32 bits in hex digits after 0x");
+        fields[shape.key] = *code;
+        break;
+    }
+    case Kind::text:
+        fields[shape.key] = std::string(value);
+        break;
+    case Kind::errtype:
+        if (!is_one_of(value, log_record::errtype_names))
+            return fault(0, quote(value) + " is not an errtype (CATASTROPHIC, NON-CATASTROPHIC, WARNING, "
+                                           "INFORMATIONAL or UNKNOWN)");
+        fields[shape.key] = std::string(value);
+        break;
+    case Kind::exception_type:
+        if (!is_one_of(value, report::exception_type_names))
+            return fault(0, quote(value) + " is not an exception type (CATASTROPHIC, HARD_ERROR, TRANSIENT, "
+                                           "RESETTABLE, RESET_REPLAY_ALL_CFG, DIAG_FAILURE, WARNING or UNKNOWN)");
+        fields[shape.key] = std::string(value);
+        break;
+    case Kind::error_type:
+        if (value != report::error_type_text(report::software_error) && value != report::error_type_text(0))
+            return fault(0, quote(value) + " is not an error type (SW or HW)");
+        fields[shape.key] = std::string(value);
+        break;
+    case Kind::range_ports:
+    case Kind::compact_ports: {
+        std::vector<unsigned> ports;
+        std::size_t at = 0;
+        std::string why;
+        if (!read_ports(value, shape.kind == Kind::range_ports ? range_list : compact_list, ports, at, why))
+            return fault(at, why);
+        fields[shape.key] = ports;
+        break;
+    }
+    case Kind::calendar: {
+        if (value == unknown_ctime_text)
+            break;
+        if (!parse_ctime_text(value))
+            return fault(0, quote(value) + std::string(calendar_form));
+        std::string why_not;
+        const std::optional<std::int32_t> seconds = seconds_of(value, why_not);
+        if (!seconds)
+            return LineRead{LineRead::read, value_offset, why_not + "; time_sec and time_utc left out"};
+        fields["time_sec"] = *seconds;
+        fields["time_utc"] = utc_text(*seconds);
+        break;
+    }
+    case Kind::description:
+        fields[shape.key] = std::string(value);
+        break;
+    case Kind::jiffies_line:
+    case Kind::usec_line:
+    case Kind::none:
+    case Kind::along:
+        break; // not labeled, or no line of its own
+    }
+    return LineRead{LineRead::read, 0, {}};
+}
+
+// "(%ld usecs %X(H) jiffies)" after the indent.
+LineRead read_jiffies_line(std::string_view line, ordered_json &fields)
+{
+    const std::string_view rest = line.substr(jiffies_indent.size());
+    const std::size_t usecs_end = rest.find(" usecs ");
+    const std::size_t jiffies_end = rest.rfind("(H) jiffies)");
+    const auto usec = decimal_of(rest.substr(0, usecs_end), int32_min, int32_max);
+    const std::optional<std::uint32_t> jiffies =
+        usecs_end == std::string_view::npos || jiffies_end == std::string_view::npos || jiffies_end < usecs_end + 7 ||
+                jiffies_end + 12 != rest.size()
+            ? std::nullopt
+            : hex_of(rest.substr(usecs_end + 7, jiffies_end - usecs_end - 7), true);
+    if (usecs_end == std::string_view::npos || !usec || !jiffies)
+        return bad(jiffies_indent.size() - 1,
+                   quote(line.substr(jiffies_indent.size() - 1)) +
+                       " is not the time's microseconds and jiffies: (N usecs HEX(H) jiffies)");
+    fields["time_usec"] = *usec;
+    fields["jiffies"] = *jiffies;
+    return LineRead{LineRead::read, 0, {}};
+}
+
+// ", %ld usec".
+LineRead read_usec_line(std::string_view line, ordered_json &fields)
+{
+    const auto usec = line.size() >= 7 && line.ends_with(" usec")
+                          ? decimal_of(line.substr(2, line.size() - 7), int32_min, int32_max)
+                          : std::nullopt;
+    if (!usec)
+        return bad(0, quote(line) + " is not the time's microseconds: , N usec");
+    fields["time_usec"] = *usec;
+    return LineRead{LineRead::read, 0, {}};
+}
+
+constexpr std::string_view header_label = "Exception Log Record :";
+
+} // namespace
+
+std::optional<std::string_view> labeled_value(std::string_view line, std::string_view label)
+{
+    if (line.size() <= label_width || !line.starts_with(label))
+        return std::nullopt;
+    for (std::size_t i = label.size(); i < label_width; ++i)
+        if (line[i] != ' ')
+            return std::nullopt;
+    if (line[label_width] != ':')
+        return std::nullopt;
+    if (line.size() == label_width + 1)
+        return std::string_view();
+    if (line[label_width + 1] != ' ')
+        return std::nullopt;
+    return line.substr(value_offset);
+}
+
+const Layout &layout_of(CaptureLayout layout)
+{
+    return layouts[layout == CaptureLayout::log_record ? 0 : 1];
+}
+
+std::string due_line_name(const LineShape &shape)
+{
+    switch (shape.kind) {
+    case Kind::jiffies_line:
+        return "'(N usecs HEX(H) jiffies)' line";
+    case Kind::usec_line:
+        return "', N usec' line";
+    default:
+        return "'" + std::string(shape.label) + "' line";
+    }
+}
+
+LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &fields)
+{
+    switch (shape.kind) {
+    case Kind::jiffies_line:
+        if (!line.starts_with(jiffies_indent))
+            return {};
+        return read_jiffies_line(line, fields);
+    case Kind::usec_line:
+        if (!line.starts_with(", "))
+            return {};
+        return read_usec_line(line, fields);
+    default: {
+        const std::optional<std::string_view> value = labeled_value(line, shape.label);
+        if (!value)
+            return {};
+        return read_labeled(shape, *value, fields);
+    }
+    }
+}
+
+std::optional<std::int32_t> banner_number(std::string_view line)
+{
+    constexpr std::string_view open = "*** Log# ";
+    constexpr std::string_view close = " ***";
+    if (!line.starts_with(open) || !line.ends_with(close) || line.size() < open.size() + close.size())
+        return std::nullopt;
+    const auto number = decimal_of(line.substr(open.size(), line.size() - open.size() - close.size()), 0, int32_max);
+    if (!number)
+        return std::nullopt;
+    return static_cast<std::int32_t>(*number);
+}
+
+HeaderRead read_header(std::string_view line)
+{
+    HeaderRead header;
+    if (!line.starts_with(header_label))
+        return header;
+    header.is_header = true;
+    const std::string_view stamp = line.substr(header_label.size());
+    if (stamp.empty())
+        return header; // a null stamp: the viewer's message follows
+    header.stamped = true;
+    const auto note = [&](std::size_t at, const std::string &what) {
+        header.notes.push_back(HeaderNote{header_label.size() + at, "entry header: " + what});
+    };
+    if (!stamp.starts_with("  ") || stamp.size() < 26) {
+        note(0, quote(stamp) + " is not a stamp: two blanks and ctime's text; the stamp left out");
+        return header;
+    }
+    const std::string_view when = stamp.substr(2, 24);
+    if (when == unknown_ctime_text) {
+        // the plug-in could not show it: no seconds, nothing wrong
+    } else if (!parse_ctime_text(when)) {
+        note(2, quote(when) + std::string(calendar_form) + "; the stamp's seconds left out");
+    } else {
+        std::string why_not;
+        header.sec = seconds_of(when, why_not);
+        if (!header.sec)
+            note(2, why_not + "; the stamp's seconds left out");
+    }
+    // " (%6d us)", never for 0, which the header leaves out.
+    const std::string_view usec_part = stamp.substr(26);
+    if (usec_part.empty()) {
+        header.usec = 0;
+        return header;
+    }
+    if (usec_part.starts_with(" (") && usec_part.ends_with(" us)")) {
+        const std::string_view number = usec_part.substr(2, usec_part.size() - 6);
+        const std::size_t blanks = number.find_first_not_of(' ');
+        const auto usec =
+            blanks == std::string_view::npos ? std::nullopt : decimal_of(number.substr(blanks), int32_min, int32_max);
+        char padded[16];
+        if (usec && *usec != 0 &&
+            std::snprintf(padded, sizeof padded, "%6d", static_cast<int>(*usec)) ==
+                static_cast<int>(number.size()) &&
+            number == padded)
+            header.usec = static_cast<std::int32_t>(*usec);
+    }
+    if (!header.usec)
+        note(26, quote(usec_part) + " is not the stamp's microseconds, (N us); they are left out");
+    return header;
+}
+
+bool is_record_line(std::string_view line)
+{
+    for (const Layout &layout : layouts)
+        for (const auto lines : {layout.head, layout.tail})
+            for (const LineShape &shape : lines)
+                if (!shape.label.empty() && labeled_value(line, shape.label))
+                    return true;
+    return is_last_record_line(line);
+}
+
+bool is_last_record_line(std::string_view line)
+{
+    ordered_json ignored;
+    for (const Layout &layout : layouts)
+        if (read_line(layout.tail.back(), line, ignored).result == LineRead::read)
+            return true;
+    return false;
+}
+
+} // namespace exlog::codec::capture

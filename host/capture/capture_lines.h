@@ -1,0 +1,102 @@
+// The lines that the plug-in prints for a record, as a console capture
+// holds them: which lines each layout has, in which order, and how each
+// value reads back into the members of the viewer's --json. The reader of
+// captures (capture_text.h) walks these tables. Host code only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "capture/capture_text.h"
+#include "record/record_fields.h"
+
+namespace exlog::codec::capture {
+
+// "%-18s: %s": a label padded to 18 characters, a colon, a blank, the value.
+inline constexpr std::size_t label_width = 18;
+inline constexpr std::size_t value_offset = label_width + 2;
+
+// The value of a line "LABEL   : VALUE", or nothing for a line of any other
+// label. A line that ends at the colon (its blank cut off with the trailing
+// blanks) has the empty value.
+std::optional<std::string_view> labeled_value(std::string_view line, std::string_view label);
+
+// The kinds of lines (record_fields.h): none and along are never a line's.
+using Kind = CaptureLine;
+
+struct LineShape {
+    std::string_view label; // empty for the two lines without a label
+    Kind kind;
+    const char *key; // the member it gives (the first one, for two)
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+};
+
+// A layout's lines: the head, from its first line to the description's
+// first line; the description, of at most description_size bytes; the
+// tail. key_order is the viewer's order of the members that the text gives.
+struct Layout {
+    CaptureLayout layout;
+    const char *title; // "log record", "report"
+    std::span<const LineShape> head;
+    std::span<const LineShape> tail;
+    std::size_t description_size;
+    std::span<const char *const> key_order;
+};
+
+const Layout &layout_of(CaptureLayout layout);
+
+// How a message names the line that is due: "'UUID' line".
+std::string due_line_name(const LineShape &shape);
+
+struct LineRead {
+    enum Result {
+        other_line, // not the line that is due (another label, or none)
+        bad_value,  // the line is due, but its value is not as the plug-in prints one
+        read        // fields now hold its members
+    } result = other_line;
+    std::size_t column_byte = 0; // bad_value: the byte of the line where the fault is
+    std::string message;         // bad_value: the fault; read: a time-zone note, or empty
+                                 // (column_byte then points at the time)
+};
+
+// Reads `line` (its trailing blanks cut off) where the line `shape` is due,
+// and adds the members it gives to `fields`. A calendar time that the time
+// zone shows twice, or never, or beyond 32-bit seconds is read without
+// time_sec and time_utc, and the note says why.
+LineRead read_line(const LineShape &shape, std::string_view line, nlohmann::ordered_json &fields);
+
+// The show command's banner "*** Log# N ***": N, or nothing for another line.
+std::optional<std::int32_t> banner_number(std::string_view line);
+
+// The viewer's entry header "Exception Log Record :  <ctime> (%6d us)", the
+// part in parentheses left out for 0 usec, all of the stamp for a null one.
+// A part of the stamp that does not read, or a time that the zone does not
+// resolve, is left out with a note: the record under the header is whole.
+struct HeaderNote {
+    std::size_t column_byte = 0;
+    std::string message;
+};
+struct HeaderRead {
+    bool is_header = false;
+    bool stamped = false;                // the header shows a stamp
+    std::optional<std::int32_t> sec;     // where the calendar text gives one instant
+    std::optional<std::int32_t> usec;    // where it reads (0 where the header shows none)
+    std::vector<HeaderNote> notes;
+};
+HeaderRead read_header(std::string_view line);
+
+// Whether a line is one of a record's lines other than its first: any
+// label of either layout, or a well-formed line of the time's second part.
+bool is_record_line(std::string_view line);
+// Whether it is a record's last line (the time's second part).
+bool is_last_record_line(std::string_view line);
+
+} // namespace exlog::codec::capture

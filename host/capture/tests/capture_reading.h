@@ -1,0 +1,50 @@
+// Shared by the tests of the capture reader: a text read line by line into
+// its records and problems, each also as one JSON object (the form of the
+// expected *.records.jsonl files), and a time zone set for a scope.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "capture/capture_text.h"
+
+namespace exlog::test {
+
+struct CaptureReading {
+    std::vector<codec::CaptureRecord> records;
+    std::vector<codec::CaptureProblem> problems;
+    std::vector<nlohmann::ordered_json> events; // both, in the order the reader gave them
+    std::size_t most_held = 0;                  // the most bytes the reader held between two lines
+};
+
+// Feeds text split at its line feeds (a final line feed ends the last
+// line), numbered from 1, then finishes.
+CaptureReading read_capture(std::string_view text);
+
+// {"line", "last_line", "layout", "log_number" or "stamp": {"sec", "usec"},
+// "record": fields} and {"problem": "LINE:COLUMN: message",
+// "record_skipped": bool}.
+nlohmann::ordered_json event_json(const codec::CaptureRecord &record);
+nlohmann::ordered_json event_json(const codec::CaptureProblem &problem);
+
+// A whole file's bytes; throws std::runtime_error when it cannot be read.
+std::string file_text(const std::string &path);
+
+// TZ set (and tzset called) for the life of the object, then put back.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char *zone);
+    ~ZoneScope();
+    ZoneScope(const ZoneScope &) = delete;
+    ZoneScope &operator=(const ZoneScope &) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+} // namespace exlog::test

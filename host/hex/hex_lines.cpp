@@ -1,0 +1,481 @@
+#include "hex/hex_lines.h"
+
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "hex/hex_text.h"
+#include "text/quoted_text.h"
+#include "text/utf8_text.h"
+
+namespace exlog::codec {
+
+namespace {
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool all_hex(std::string_view s)
+{
+    for (char c : s)
+        if (hex_digit(c) < 0)
+            return false;
+    return !s.empty();
+}
+
+// At most sixteen digits, as all_hex has checked them.
+std::uint64_t hex_value(std::string_view digits)
+{
+    std::uint64_t value = 0;
+    for (char c : digits)
+        value = value * 16 + static_cast<std::uint64_t>(hex_digit(c));
+    return value;
+}
+
+// A carriage return counts as a blank, so text pasted with CRLF line ends
+// reads the same.
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A control byte other than a blank; a line feed ends a line.
+bool is_control(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 || byte == 0x7F) && c != '\n' && !is_blank(c);
+}
+
+// The character that starts at text[at], quoted: a whole UTF-8 character,
+// or the one byte there.
+std::string character_at(std::string_view text, std::size_t at)
+{
+    const std::size_t length = utf8_length(text, at);
+    return quote(text.substr(at, length == 0 ? 1 : length));
+}
+
+// The last offset that sixteen hex digits give.
+constexpr std::uint64_t last_offset = std::numeric_limits<std::uint64_t>::max();
+
+std::string hex_number(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+struct Line {
+    std::string_view text;
+    std::size_t number;
+
+    // Columns count characters, as an editor shows them.
+    HexTextError error(std::size_t pos, const std::string &problem) const
+    {
+        return {number, column_of(text.substr(0, pos)), problem};
+    }
+    std::size_t skip_blanks(std::size_t pos) const
+    {
+        while (pos < text.size() && is_blank(text[pos]))
+            ++pos;
+        return pos;
+    }
+    std::size_t token_end(std::size_t pos) const
+    {
+        while (pos < text.size() && !is_blank(text[pos]))
+            ++pos;
+        return pos;
+    }
+    bool blank() const { return skip_blanks(0) == text.size(); }
+    std::string_view first_token() const
+    {
+        const std::size_t begin = skip_blanks(0);
+        return text.substr(begin, token_end(begin) - begin);
+    }
+};
+
+// A control byte is no part of any form: a terminal's escape code pasted
+// with the dump, or a file that is not text. It is named where it is,
+// before any other complaint about its line.
+void check_no_control_byte(const Line &line)
+{
+    for (std::size_t pos = 0; pos < line.text.size(); ++pos)
+        if (is_control(line.text[pos]))
+            throw line.error(pos, character_at(line.text, pos) +
+                                      " is a control byte; hex text holds none but blanks and line breaks");
+}
+
+// hexdump and od without -C print 16-bit words, whose bytes are in the
+// order of the host that printed them.
+HexTextError word_dump(const Line &line, std::size_t pos, std::string_view group)
+{
+    return line.error(pos, "bytes of two hex digits were expected after the offset, not " + quote(group) +
+                               "; a dump of words is in the byte order of the host that printed it, so copy the "
+                               "output of hexdump -C or xxd instead");
+}
+
+// Appends the bytes of the groups in line.text[begin, end): hex digits, two
+// a byte, the groups separated by blanks or colons. Where `single_bytes`,
+// every group is one byte.
+void read_groups(const Line &line, std::size_t begin, std::size_t end, std::vector<unsigned char> &out,
+                 bool single_bytes = false)
+{
+    const std::string_view t = line.text;
+    std::size_t pos = begin;
+    while (pos < end) {
+        if (is_blank(t[pos]) || t[pos] == ':') {
+            ++pos;
+            continue;
+        }
+        std::size_t group_end = pos;
+        while (group_end < end && hex_digit(t[group_end]) >= 0)
+            ++group_end;
+        const std::string_view group = t.substr(pos, group_end - pos);
+        if (group_end < end && !is_blank(t[group_end]) && t[group_end] != ':')
+            throw line.error(group_end, character_at(t, group_end) + " is not a hex digit");
+        if (single_bytes && group.size() != 2)
+            throw word_dump(line, pos, group);
+        if (group.size() % 2 != 0)
+            throw line.error(pos, "the group " + quote(group) + " has an odd number of hex digits");
+        for (std::size_t i = 0; i < group.size(); i += 2)
+            out.push_back(static_cast<unsigned char>(hex_digit(group[i]) * 16 + hex_digit(group[i + 1])));
+        pos = group_end;
+    }
+}
+
+std::string_view without_trailing_blanks(std::string_view s)
+{
+    while (!s.empty() && is_blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// xxd's offset: hex digits and a colon.
+bool is_xxd_offset(std::string_view token)
+{
+    return token.size() >= 2 && token.back() == ':' && all_hex(token.substr(0, token.size() - 1));
+}
+
+// A line of hexdump -C as a copy without its text column gives it: an
+// offset of eight digits, two spaces, then one to sixteen bytes.
+bool is_hexdump_line(const Line &line)
+{
+    const std::string_view t = line.text;
+    const std::size_t begin = line.skip_blanks(0);
+    if (t.size() < begin + 12 || !all_hex(t.substr(begin, 8)) || t.substr(begin + 8, 2) != "  " ||
+        hex_digit(t[begin + 10]) < 0)
+        return false;
+    std::size_t count = 0;
+    for (std::size_t pos = line.skip_blanks(begin + 8); pos < t.size(); ++count) {
+        const std::size_t end = line.token_end(pos);
+        if (end - pos != 2 || !all_hex(t.substr(pos, 2)) || count == 16)
+            return false;
+        pos = line.skip_blanks(end);
+    }
+    return true;
+}
+
+// Groups of six digits or more followed by a shorter one, "00000010" then
+// "65", are how offset columns look.
+bool looks_like_offset(std::string_view first, std::string_view next)
+{
+    return first.size() >= 6 && first.size() > next.size();
+}
+
+} // namespace
+
+std::string text_column(const unsigned char *bytes, std::size_t size)
+{
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i)
+        text += bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.';
+    return text;
+}
+
+namespace {
+
+enum class Form { plain, xxd, hexdump };
+
+// The form of a line, from its first groups. A first group that looks like
+// an offset is refused in any form but the two above, as an offset taken for
+// data, or data for an offset, would give other bytes: so is an offset
+// glued to its data ("00000010:6565"), where xxd puts a space.
+Form form_of(const Line &line)
+{
+    const std::size_t begin = line.skip_blanks(0);
+    const std::size_t end = line.token_end(begin);
+    const std::string_view first = line.text.substr(begin, end - begin);
+    if (is_xxd_offset(first))
+        return Form::xxd;
+    if (const std::size_t colon = first.find(':'); colon != std::string_view::npos) {
+        const std::string_view offset = first.substr(0, colon);
+        const std::string_view rest = first.substr(colon + 1);
+        if (all_hex(offset) && looks_like_offset(offset, rest.substr(0, rest.find(':'))))
+            throw line.error(begin, quote(first.substr(0, colon + 1)) +
+                                        " may be an offset glued to data: xxd puts a space after the colon of an "
+                                        "offset, so copy the dump as xxd prints it, or put spaces between the bytes "
+                                        "of data");
+    }
+    if (!all_hex(first))
+        return Form::plain;
+    if (line.text.find('|') != std::string_view::npos || is_hexdump_line(line))
+        return Form::hexdump;
+    const std::size_t second_begin = line.skip_blanks(end);
+    const std::size_t second_end = line.token_end(second_begin);
+    const std::string_view second = line.text.substr(second_begin, second_end - second_begin);
+    if (second.empty() || !looks_like_offset(first, second))
+        return Form::plain;
+    if (second.size() != 2)
+        throw word_dump(line, second_begin, second);
+    throw line.error(begin, quote(first) +
+                                " may be an offset or data: offsets are read where xxd (digits and a colon) or "
+                                "hexdump -C (eight digits and two spaces) print them, so copy the dump as one of "
+                                "them prints it, or put spaces between the bytes of data");
+}
+
+// A line of a text without offsets that has them.
+void check_no_offset(const Line &line, std::size_t form_line)
+{
+    const Form form = form_of(line);
+    if (form == Form::plain)
+        return;
+    const std::size_t begin = line.skip_blanks(0);
+    const char *what = form == Form::xxd ? " is an offset as xxd prints it" : " begins a line of hexdump -C";
+    throw line.error(begin, quote(line.first_token()) + what + ", but line " + std::to_string(form_line) +
+                                " has no offset column; every line must be in the form of the first");
+}
+
+// The offset that begins a line of xxd (digits and a colon) or hexdump -C
+// (digits) is 0.
+bool offset_is_zero(const Line &line, bool xxd)
+{
+    std::string_view offset = line.first_token();
+    if (xxd) {
+        if (offset.empty() || offset.back() != ':')
+            return false;
+        offset.remove_suffix(1);
+    }
+    return !offset.empty() && offset.size() <= 16 && offset.find_first_not_of('0') == std::string_view::npos;
+}
+
+} // namespace
+
+bool HexLineReader::begins_entry(std::string_view text, std::size_t number)
+{
+    const Line line{text, number};
+    if (line.blank()) {
+        after_blank_ = true;
+        return false;
+    }
+    const bool after_blank = std::exchange(after_blank_, false);
+    bool begins = state_ == State::before_entry;
+    if (!begins) {
+        if (layout_ == Layout::unknown || layout_ == Layout::plain)
+            begins = after_blank && !rules_.one_entry;
+        else
+            begins = offset_is_zero(line, layout_ == Layout::xxd) &&
+                     (state_ == State::skipping || goes_back_to_zero());
+    }
+    if (!begins)
+        return false;
+    const bool ends_entry = state_ == State::in_entry;
+    state_ = State::before_entry;
+    if (!ends_entry)
+        return true;
+    const std::size_t at = line.skip_blanks(0);
+    if (const std::size_t mark = std::exchange(repeat_mark_, 0); mark != 0)
+        throw line.error(at, "the '*' on line " + std::to_string(mark) +
+                                 " is followed by offset 0, which begins another dump, and not by the offset where "
+                                 "its run ends, so how often the line repeats is unknown");
+    if (rules_.one_entry)
+        throw line.error(at, "the text holds a second dump starting at line " + std::to_string(number) +
+                                 "; a record's hex text is one dump, so give each dump as an entry of its own");
+    return true;
+}
+
+// Offset 0 after bytes, or after a '*', cannot continue the entry; where
+// its bytes reach the last offset, the next offset would wrap round to 0,
+// which is refused, not read as a new dump.
+bool HexLineReader::goes_back_to_zero() const
+{
+    return !past_last_ && (next_ != 0 || repeat_mark_ != 0);
+}
+
+void HexLineReader::begin_entry()
+{
+    state_ = State::in_entry;
+    base_ = 0;
+    next_ = 0;
+    past_last_ = false;
+    have_base_ = false;
+    last_line_.clear();
+    repeat_mark_ = 0;
+}
+
+void HexLineReader::read(std::string_view text, std::size_t number, HexLine &out)
+{
+    out.starts_entry = false;
+    out.repeats = 0;
+    out.repeat_mark = 0;
+    out.bytes.clear();
+    const Line line{text, number};
+    if (state_ == State::skipping || line.blank())
+        return;
+    try {
+        check_no_control_byte(line);
+        if (layout_ == Layout::unknown) {
+            const Form form = form_of(line);
+            layout_ = form == Form::plain ? Layout::plain : form == Form::xxd ? Layout::xxd : Layout::hexdump;
+            form_line_ = number;
+        } else if (layout_ == Layout::plain) {
+            check_no_offset(line, form_line_);
+        }
+        if (state_ == State::before_entry) {
+            begin_entry();
+            out.starts_entry = true;
+        }
+        if (layout_ == Layout::plain)
+            read_groups(line, 0, text.size(), out.bytes);
+        else
+            read_offset_line(text, number, out);
+    } catch (const HexTextError &) {
+        state_ = State::skipping;
+        repeat_mark_ = 0;
+        throw;
+    }
+}
+
+void HexLineReader::refuse_long(std::string_view held, std::size_t number, std::size_t bound)
+{
+    if (state_ == State::skipping)
+        return;
+    state_ = State::skipping;
+    repeat_mark_ = 0;
+    const Line line{held, number};
+    check_no_control_byte(line);
+    throw line.error(held.size(), "the line runs on past " + std::to_string(bound) +
+                                      " bytes, far longer than a line of any dump, and is not read");
+}
+
+void HexLineReader::finish(std::size_t last)
+{
+    const std::size_t mark = std::exchange(repeat_mark_, 0);
+    const bool in_entry = state_ == State::in_entry;
+    state_ = State::before_entry;
+    if (in_entry && mark != 0)
+        throw HexTextError(last, 1,
+                           "the '*' on line " + std::to_string(mark) +
+                               " is not followed by an offset, so how often the line repeats is unknown");
+}
+
+void HexLineReader::skip_entry()
+{
+    if (state_ != State::in_entry)
+        return;
+    state_ = State::skipping;
+    repeat_mark_ = 0;
+}
+
+// The lines of xxd or hexdump -C: each offset must continue the bytes read
+// so far, or close the run that a "*" stands for.
+void HexLineReader::read_offset_line(std::string_view text, std::size_t number, HexLine &out)
+{
+    const Line line{text, number};
+    const bool hexdump = layout_ == Layout::hexdump;
+    const std::size_t begin = line.skip_blanks(0);
+    const std::size_t end = line.token_end(begin);
+    std::string_view offset_text = text.substr(begin, end - begin);
+    if (offset_text == "*" && line.skip_blanks(end) == text.size()) {
+        if (last_line_.empty())
+            throw line.error(begin, "'*' repeats the line above it, but no line of bytes comes before it");
+        repeat_mark_ = number;
+        return;
+    }
+    if (!hexdump) {
+        if (offset_text.size() < 2 || offset_text.back() != ':')
+            throw line.error(begin, "an offset and a colon were expected, as on the first line");
+        offset_text.remove_suffix(1);
+    }
+    if (!all_hex(offset_text) || offset_text.size() > 16)
+        throw line.error(begin, "an offset in hex digits was expected, not " + quote(offset_text));
+    const std::uint64_t offset = hex_value(offset_text);
+
+    if (!have_base_) {
+        base_ = offset;
+        next_ = offset;
+        have_base_ = true;
+    }
+    // Offsets do not wrap round to 0.
+    if (past_last_)
+        throw line.error(begin, "offset " + hex_number(offset) + " follows a byte at offset " +
+                                    hex_number(last_offset) + ", the last that an offset can give");
+    if (repeat_mark_ != 0) {
+        const std::uint64_t repeat = last_line_.size();
+        if (offset < next_ || (offset - next_) % repeat != 0)
+            throw line.error(begin, "offset " + hex_number(offset) + " does not end a run of the " +
+                                        std::to_string(repeat) + " bytes that the '*' on line " +
+                                        std::to_string(repeat_mark_) + " repeats");
+        const std::uint64_t run = offset - next_;
+        const std::uint64_t held = next_ - base_;
+        const std::uint64_t bound = rules_.repeat_bound;
+        if (bound != 0 && (held > bound || run > bound - held))
+            throw line.error(begin, "the '*' on line " + std::to_string(repeat_mark_) + " stands for " +
+                                        hex_number(run) + " bytes, more than the " + hex_number(bound) +
+                                        " that the viewer reads");
+        out.repeats = run;
+        out.repeat_mark = std::exchange(repeat_mark_, 0);
+        out.pattern = last_line_;
+        next_ = offset;
+    } else if (offset != next_) {
+        throw line.error(begin, "offset " + hex_number(offset) + " where the bytes above end at " + hex_number(next_));
+    }
+
+    // Where the bytes of a line end and its text column begins: at the bar
+    // in hexdump -C, at the two spaces after the groups in xxd.
+    std::size_t text_start = hexdump ? text.find('|', end) : text.find("  ", line.skip_blanks(end));
+    if (text_start == std::string_view::npos)
+        text_start = text.size();
+    std::vector<unsigned char> &bytes = out.bytes;
+    read_groups(line, end, text_start, bytes, hexdump);
+    if (!bytes.empty() && bytes.size() - 1 > last_offset - offset)
+        throw line.error(begin, "the bytes of the line run past offset " + hex_number(last_offset) +
+                                    ", the last that an offset of sixteen hex digits gives");
+
+    // A text column, where the line has one, must show the bytes read: that
+    // catches a dump of swapped words (xxd -e) and a column read as bytes.
+    // Blanks at the end of a line may have been lost in the copy.
+    std::string_view given = without_trailing_blanks(text.substr(text_start));
+    if (hexdump && !given.empty()) {
+        given.remove_prefix(1); // the opening bar
+        if (!given.empty() && given.back() == '|')
+            given.remove_suffix(1);
+    }
+    if (!given.empty()) {
+        const std::string expected = text_column(bytes.data(), bytes.size());
+        const std::string_view shown = without_trailing_blanks(expected);
+        const bool matches =
+            hexdump ? without_trailing_blanks(given) == shown
+                    : given.size() >= shown.size() && given.substr(given.size() - shown.size()) == shown &&
+                          without_trailing_blanks(given.substr(0, given.size() - shown.size())).empty();
+        if (!matches)
+            throw line.error(hexdump ? text_start : text_start + 2,
+                             "the text column does not show the bytes before it (" + std::string(shown) +
+                                 "); a dump of swapped words, such as xxd -e prints, reads wrong");
+    }
+
+    if (bytes.empty())
+        return;
+    last_line_ = bytes;
+    const std::uint64_t last_byte = offset + (bytes.size() - 1);
+    past_last_ = last_byte == last_offset;
+    next_ = last_byte + (past_last_ ? 0 : 1);
+}
+
+} // namespace exlog::codec

@@ -1,0 +1,69 @@
+// Reads the top-level entries of a JSON input one at a time, as its bytes
+// arrive: the time grows with the input and the memory holds one entry and
+// a buffer of fixed size, whatever the input's size.
+//
+// The input is one of three forms, known before its first entry is given:
+//  - array: the first byte (after blanks and a UTF-8 byte-order mark) is
+//    '['; each element is an entry, and only blanks may follow the ']'.
+//  - lines: JSON Lines, or values one after another on a line: the first
+//    value ends on the line where it begins. Each value is an entry and
+//    must end on its line.
+//  - object: the first value goes on past its first line, as a document
+//    laid out by hand does; it is the entry, and more values may follow it.
+//
+// Arrays and objects nest at most json_max_depth levels counted from
+// the top of the input, so an element of the top array has one less. An
+// object may not name a member twice; a NUL byte is refused where it
+// stands; an entry of more than max_entry_bytes of text is refused at its
+// start, before it is held whole. Lines are counted from 1 and columns in
+// characters (codec::column_of); a leading byte-order mark is no column.
+//
+// Once the form is known, an entry in the forms that entries take almost
+// always is read from the buffer at once (json_quick_reader.h); the JSON
+// library's parser reads everything else, a byte at a time, so that every
+// fault is told in its words at its place.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "text/byte_source.h"
+#include "json/json_entry.h"
+#include "json/json_input_error.h"
+
+namespace exlog::codec {
+
+class JsonStream {
+public:
+    enum class Form { unknown, array, lines, object };
+
+    static constexpr std::size_t max_depth = json_max_depth;
+    // Far more text than an entry of a log or of stored entries takes.
+    static constexpr std::size_t max_entry_bytes = std::size_t{1} << 20;
+
+    explicit JsonStream(ByteSource &source);
+    ~JsonStream();
+    JsonStream(const JsonStream &) = delete;
+    JsonStream &operator=(const JsonStream &) = delete;
+
+    // Reads the next entry into `entry`, whose storage serves again when
+    // the same entry is given each time; false at the end of the input.
+    // Throws JsonInputError for text that cannot be read: malformed JSON at
+    // its line and column in the parser's words, and the rules above. After
+    // that, can_continue() tells whether the rest of the input can still be
+    // read: in lines form it goes on at the next line, so that one bad line
+    // costs one entry; an array or an object cannot be read past the fault.
+    // Throws std::system_error when the source cannot be read.
+    bool next(JsonEntry &entry);
+
+    // False once the input is read through, or cannot be read further.
+    bool can_continue() const;
+    // Unknown until the first call of next() has decided it.
+    Form form() const;
+
+private:
+    class Reader;
+    std::unique_ptr<Reader> reader_;
+};
+
+} // namespace exlog::codec

@@ -1,0 +1,188 @@
+#include "text/ctime_text.h"
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <limits>
+
+namespace exlog::codec {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> weekday_names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 12> month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+constexpr std::int64_t seconds_per_day = 86400;
+
+// The date of a calendar time, which ok() tells the calendar has or not.
+std::chrono::year_month_day date_of(const CalendarTime &t)
+{
+    return std::chrono::year{t.year} / std::chrono::month{static_cast<unsigned>(t.month)} /
+           std::chrono::day{static_cast<unsigned>(t.day)};
+}
+
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Two digits at text[at]; -1 when they are not.
+int two_digits(std::string_view text, std::size_t at)
+{
+    if (!digit(text[at]) || !digit(text[at + 1]))
+        return -1;
+    return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+template <std::size_t N> int index_of(const std::array<std::string_view, N> &names, std::string_view name)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The local time of an instant, or nothing where time_t cannot hold it or
+// the C library cannot convert it.
+std::optional<CalendarTime> local_time_of(std::int64_t seconds)
+{
+    if (seconds < std::numeric_limits<std::time_t>::min() || seconds > std::numeric_limits<std::time_t>::max())
+        return std::nullopt;
+    const auto when = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (localtime_r(&when, &local) == nullptr)
+        return std::nullopt;
+    return CalendarTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                        local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+bool same(const CalendarTime &a, const CalendarTime &b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+           a.second == b.second;
+}
+
+} // namespace
+
+bool has_date(const CalendarTime &time)
+{
+    return date_of(time).ok();
+}
+
+std::int64_t utc_seconds(const CalendarTime &time)
+{
+    using namespace std::chrono;
+    const sys_seconds when = sys_days{date_of(time)} + hours{time.hour} + minutes{time.minute} + seconds{time.second};
+    return when.time_since_epoch().count();
+}
+
+CalendarTime utc_calendar_time(std::int64_t seconds)
+{
+    using namespace std::chrono;
+    const sys_seconds when{std::chrono::seconds{seconds}};
+    const sys_days day = floor<days>(when);
+    const year_month_day date{day};
+    const hh_mm_ss<std::chrono::seconds> time{when - day};
+    return CalendarTime{int{date.year()},
+                        static_cast<int>(unsigned{date.month()}),
+                        static_cast<int>(unsigned{date.day()}),
+                        static_cast<int>(time.hours().count()),
+                        static_cast<int>(time.minutes().count()),
+                        static_cast<int>(time.seconds().count())};
+}
+
+std::optional<CalendarTime> parse_ctime_text(std::string_view text)
+{
+    // "Www Mmm dd hh:mm:ss yyyy": ctime's "%.3s %.3s%3d %.2d:%.2d:%.2d %d".
+    if (text.size() != 24 || text[3] != ' ' || text[7] != ' ' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':' || text[19] != ' ')
+        return std::nullopt;
+    const int weekday = index_of(weekday_names, text.substr(0, 3));
+    const int month = index_of(month_names, text.substr(4, 3)) + 1;
+    int day = -1;
+    if (text[8] == ' ' && digit(text[9]) && text[9] != '0')
+        day = text[9] - '0';
+    else if (text[8] != '0')
+        day = two_digits(text, 8); // 10 and more: a leading zero is never written
+    const int hour = two_digits(text, 11);
+    const int minute = two_digits(text, 14);
+    const int second = two_digits(text, 17);
+    const int century = two_digits(text, 20);
+    const int year_in_century = two_digits(text, 22);
+    if (weekday < 0 || month < 1 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 60 || century < 10 || year_in_century < 0)
+        return std::nullopt;
+    const CalendarTime time{century * 100 + year_in_century, month, day, hour, minute, second};
+    const std::chrono::year_month_day date = date_of(time);
+    if (!date.ok() || std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding() != static_cast<unsigned>(weekday))
+        return std::nullopt;
+    return time;
+}
+
+LocalSeconds local_seconds(const CalendarTime &time)
+{
+    std::tm fields{};
+    fields.tm_year = time.year - 1900;
+    fields.tm_mon = time.month - 1;
+    fields.tm_mday = time.day;
+    fields.tm_hour = time.hour;
+    fields.tm_min = time.minute;
+    fields.tm_sec = time.second;
+    fields.tm_isdst = -1;
+    const std::int64_t chosen = std::mktime(&fields);
+
+    // Every instant that the zone shows as `time` is civil - offset for one
+    // of its offsets. The offsets in force within three days of it cover
+    // any clock change that could repeat or skip it. An instant beyond 32
+    // bits is told apart without converting it, which a 32-bit time_t
+    // cannot.
+    const std::int64_t civil = utc_seconds(time);
+    std::int64_t found[2] = {0, 0};
+    int count = 0;
+    bool beyond = false;
+    const auto consider = [&](std::int64_t instant) {
+        if (instant < std::numeric_limits<std::int32_t>::min() || instant > std::numeric_limits<std::int32_t>::max()) {
+            beyond = true;
+            return;
+        }
+        const std::optional<CalendarTime> shown = local_time_of(instant);
+        if (!shown || !same(*shown, time))
+            return;
+        for (int i = 0; i < count; ++i)
+            if (found[i] == instant)
+                return;
+        if (count < 2)
+            found[count] = instant;
+        ++count;
+    };
+    consider(chosen); // a failed mktime's -1 is checked like any instant, and shows another time
+    constexpr std::int64_t step = seconds_per_day / 4;
+    for (std::int64_t probe = civil - 3 * seconds_per_day; probe <= civil + 3 * seconds_per_day; probe += step) {
+        const std::optional<CalendarTime> shown = local_time_of(probe);
+        if (shown)
+            consider(civil - (utc_seconds(*shown) - probe));
+    }
+    if (count == 0)
+        return {beyond ? LocalFit::beyond_int32 : LocalFit::never, 0};
+    if (count > 1)
+        return {LocalFit::twice, 0};
+    return {LocalFit::once, static_cast<std::int32_t>(found[0])};
+}
+
+std::string local_fit_text(LocalFit fit)
+{
+    switch (fit) {
+    case LocalFit::once:
+        return "is shown once in the time zone";
+    case LocalFit::twice:
+        return "is shown twice in the time zone (a clock change repeats it)";
+    case LocalFit::never:
+        return "is never shown in the time zone (a clock change skips it)";
+    case LocalFit::beyond_int32:
+        return "is, in the time zone, outside the seconds that 32 signed bits hold";
+    }
+    return {};
+}
+
+} // namespace exlog::codec

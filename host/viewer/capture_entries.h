@@ -1,0 +1,75 @@
+// The entries of a console capture (a text input): the records that the
+// plug-in printed in it, read by codec::CaptureReader, each given as the
+// viewer's --json object of an entry, and the reader's problems as notes
+// for standard error. A capture is read as it comes, in memory that does
+// not grow with it.
+//
+// Lines end at a line feed, a carriage return and line feed, or a carriage
+// return alone (a capture saved with such line ends is read line by line
+// all the same; "\r\r\n" is a line and an empty one). They are numbered
+// from 1. A line longer than the reader's bound (after its trailing
+// blanks) is not held: the reader gets its length alone.
+//
+// An entry's object has, in this order, for what the text carries:
+//   "source"     the input's name
+//   "entry"      counted from 1 among the records given from the input
+//   "data_type"  1027 for a log record, 1028 for a report
+//   "stamp"      under a viewer's entry header: {"sec", "usec", "utc"},
+//                each part that the header does not give left out (and
+//                the whole stamp where it gives none)
+//   "log"        under a show command's banner "*** Log# N ***": N, as a
+//                slot of a whole log gives it
+//   "line"       the line where the record starts (its banner, its entry
+//                header, or its first field)
+//   "catalogue"  the name of the catalogue in use, as for any entry
+//   "record"     the fields that the text carries (capture_text.h); the
+//                others are absent, never zero
+// Times are read in the time zone that TZ holds when they are met.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "text/byte_source.h"
+
+namespace exlog::view {
+
+// What a capture gives next: an entry or a note.
+// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
+struct CaptureItem {
+    bool is_note = false;
+    nlohmann::ordered_json entry; // an entry's --json object (not a note)
+    // A note: "FILE:LINE:COLUMN: what", for standard error after the
+    // program's name.
+    std::string note;
+    // Whether the note's record (or what was left of one) is not given:
+    // such a note makes the exit status 1. A note about a time or a stamp
+    // that does not read leaves its record without them; its record is
+    // given.
+    bool record_skipped = false;
+};
+
+class CaptureEntries {
+public:
+    // `name` is how entries and notes name the input. The source is read
+    // as next needs it.
+    CaptureEntries(codec::ByteSource &source, std::string name);
+    ~CaptureEntries();
+    CaptureEntries(const CaptureEntries &) = delete;
+    CaptureEntries &operator=(const CaptureEntries &) = delete;
+
+    // The next entry or note into `item`, in the order of their lines (a
+    // record's notes before it); false at the end of the input. What one
+    // line gives is given before the next line is read. Throws what the
+    // source throws where it cannot be read.
+    bool next(CaptureItem &item);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace exlog::view

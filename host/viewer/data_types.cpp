@@ -1,0 +1,44 @@
+#include "viewer/data_types.h"
+
+#include <nlohmann/json.hpp>
+
+#include "exception_log_record_layout.h"
+#include "exception_report_layout.h"
+#include "exceptionlog.h"
+#include "json/record_json.h"
+
+namespace exlog::view {
+
+namespace {
+
+constexpr DataKind kinds[] = {
+    {EXCEPTIONLOG_DATA_TYPE_LOG_RECORD, "log", "log record", log_record::read_size, log_record::size},
+    {EXCEPTIONLOG_DATA_TYPE_REPORT, "report", "report", report::size, report::size},
+};
+
+} // namespace
+
+const DataKind *kind_of(std::int32_t data_type)
+{
+    for (const DataKind &kind : kinds)
+        if (kind.data_type == data_type)
+            return &kind;
+    return nullptr;
+}
+
+std::size_t held_bytes(std::int32_t data_type)
+{
+    const DataKind *kind = kind_of(data_type);
+    return kind != nullptr ? kind->record_size : max_unknown_entry_bytes;
+}
+
+std::int32_t data_type_from_json(const nlohmann::json &value)
+{
+    if (value.is_string())
+        for (const DataKind &kind : kinds)
+            if (value.get_ref<const std::string &>() == kind.name)
+                return kind.data_type;
+    return codec::json_integer<std::int32_t>(value);
+}
+
+} // namespace exlog::view

@@ -1,0 +1,123 @@
+#include "viewer/entry_source.h"
+
+#include "viewer/byte_entries.h"
+#include "viewer/capture_entries.h"
+#include "viewer/input_format.h"
+#include "viewer/json_entries.h"
+
+namespace exlog::view {
+
+namespace {
+
+// The records of a console capture as entries that carry their --json
+// object; the capture's notes go to the report where they stand. A record
+// that is not given is a fault of the input, so that one of whose records
+// none could be read is one that nothing could be read of; a capture in
+// which no record is found at all is told as such.
+class CapturedEntries final : public EntrySource {
+public:
+    CapturedEntries(Input &input, Report &report, std::string zone_note)
+        : entries_(input, input.name()), name_(input.name()), report_(report), zone_note_(std::move(zone_note))
+    {
+    }
+
+    bool next(Entry &entry) override
+    {
+        for (CaptureItem item; entries_.next(item);) {
+            tell_zone();
+            if (item.is_note) {
+                if (item.record_skipped) {
+                    report_.input_fault(item.note);
+                    record_met_ = true;
+                } else {
+                    report_.say(item.note, all_shown);
+                }
+                continue;
+            }
+            record_met_ = true;
+            entry = Entry{};
+            entry.source = item.entry.value("source", std::string());
+            entry.number = item.entry.value("entry", std::size_t{0});
+            entry.place = entry.source + ", entry " + std::to_string(entry.number);
+            entry.data_type = item.entry.value("data_type", 0);
+            entry.captured = std::move(item.entry);
+            return true;
+        }
+        if (!record_met_) {
+            record_met_ = true;
+            report_.input_fault(name_ + ": no record found in it (read as a console capture)");
+        }
+        return false;
+    }
+
+private:
+    // The zone that its times are read in, said once it gives anything.
+    void tell_zone()
+    {
+        if (!zone_note_.empty())
+            report_.say(zone_note_, all_shown);
+        zone_note_.clear();
+    }
+
+    CaptureEntries entries_;
+    std::string name_;
+    Report &report_;
+    std::string zone_note_;
+    bool record_met_ = false; // a record, or a note of one not given
+};
+
+// An input that gives no entry: what it is was told already.
+class NoEntries final : public EntrySource {
+public:
+    bool next(Entry &) override { return false; }
+};
+
+} // namespace
+
+std::unique_ptr<EntrySource> open_source(Input &input, const ViewOptions &options, Report &report)
+{
+    const InputFormat format = options.format == InputFormat::automatic
+                                   ? format_of(input.head(), input.head_is_whole())
+                                   : options.format;
+    const std::string &name = input.name();
+    if (format == InputFormat::text) {
+        if (options.data_type || options.slots || options.stamp_sec)
+            throw UsageError(name + ": a console capture gives each record's layout and time; --type and --stamp "
+                                    "are for binary and hex input");
+        // Its text names errtypes and layers without their codes, by which
+        // the summary counts.
+        if (options.summary)
+            throw UsageError(name + ": --summary counts decoded records by their codes, which a console capture "
+                                    "does not all carry; --json or --csv give its records");
+        // The capture names no zone: the one that its times are read in is
+        // said, as a listing's first line says it.
+        std::string zone_note;
+        if (!options.zone_named.empty())
+            zone_note = name + ": a console capture names no time zone; its times are read in " + options.zone_named;
+        return std::make_unique<CapturedEntries>(input, report, std::move(zone_note));
+    }
+    if (format == InputFormat::json) {
+        if (options.data_type || options.slots || options.stamp_sec)
+            throw UsageError(name + ": a JSON file gives each entry's data type and stamp; --type and --stamp are "
+                                    "for binary and hex input");
+        return json_entries(input, report);
+    }
+    // Text that is none of the forms: no dump, and so no record.
+    if (format == InputFormat::hex && options.format == InputFormat::automatic && !options.data_type && !options.slots &&
+        !looks_like_hex(input.head())) {
+        report.input_fault(name + ": no record found in it (text that is no console capture, JSON or hex dump)");
+        return std::make_unique<NoEntries>();
+    }
+    if (!options.data_type && !options.slots)
+        throw UsageError(name + ": a binary or hex record needs its data type: --type log, report or a number, "
+                                "or --type slots for a whole log");
+    std::unique_ptr<ByteChunks> chunks = format == InputFormat::hex ? hex_chunks(input, report) : binary_chunks(input);
+    if (options.slots)
+        return slot_entries(std::move(chunks), name, report);
+    std::optional<entry_stamp_t> stamp;
+    if (options.stamp_sec)
+        stamp = entry_stamp_t{*options.stamp_sec, options.stamp_usec.value_or(0)};
+    return record_entries(std::move(chunks), name, *options.data_type, stamp);
+}
+
+} // namespace exlog::view

@@ -1,0 +1,67 @@
+#include "viewer/json_entries.h"
+
+#include <cstdint>
+
+#include "viewer/entry_from_json.h"
+#include "json/json_stream.h"
+
+namespace exlog::view {
+
+namespace {
+
+class JsonEntries final : public EntrySource {
+public:
+    JsonEntries(Input &input, Report &report) : name_(input.name()), report_(report), stream_(input) {}
+
+    bool next(Entry &entry) override
+    {
+        while (!stopped_) {
+            try {
+                if (!stream_.next(json_))
+                    return false;
+            } catch (const codec::JsonInputError &e) {
+                report_.input_fault(name_ + ":" + e.what());
+                stopped_ = !stream_.can_continue();
+                continue;
+            }
+            if (first_ && stream_.form() != codec::JsonStream::Form::array && !json_.value().is_object()) {
+                const codec::TextPosition at = json_.position(nlohmann::json::json_pointer{});
+                report_.input_fault(name_ + ":" + codec::JsonInputError(at, "expected an array of entries, JSON "
+                                                                             "Lines of entries or one entry, got " +
+                                                                                 std::string(json_.value().type_name()))
+                                                      .what());
+                stopped_ = true;
+                return false;
+            }
+            first_ = false;
+            entry = entry_from_json(name_, json_);
+            if (is_shown_slot(entry)) {
+                if (!entry.log_number)
+                    entry.log_number = next_log_;
+                // A log holds far fewer slots than the numbers go; one that
+                // names the last number keeps it for the slots after it.
+                next_log_ = *entry.log_number == INT32_MAX ? INT32_MAX : *entry.log_number + 1;
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::string name_;
+    Report &report_;
+    codec::JsonStream stream_;
+    codec::JsonEntry json_;
+    bool first_ = true;
+    bool stopped_ = false;
+    std::int32_t next_log_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<EntrySource> json_entries(Input &input, Report &report)
+{
+    return std::make_unique<JsonEntries>(input, report);
+}
+
+} // namespace exlog::view

@@ -1,0 +1,88 @@
+#include "viewer/tests/sample_entries.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "viewer/entry.h"
+#include "viewer/entry_json.h"
+#include "exceptionlog.h"
+
+namespace exlog::view::test {
+
+namespace {
+
+template <class Bytes>
+nlohmann::ordered_json entry_of(std::int32_t data_type, const Bytes &bytes, std::size_t size, Stamp stamp,
+                                std::size_t number, const std::string &source, const std::string &skipped = {})
+{
+    Entry entry;
+    entry.source = source;
+    entry.number = number;
+    entry.place = source + ", entry " + std::to_string(number);
+    entry.data_type = data_type;
+    entry.stamp = entry_stamp_t{stamp.sec, stamp.usec};
+    entry.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    entry.size = size;
+    return entry_json(entry, skipped);
+}
+
+} // namespace
+
+nlohmann::ordered_json log_entry(const codec::LogRecordFields &fields, Stamp stamp, std::size_t number,
+                                 const std::string &source)
+{
+    const codec::LogRecordBytes bytes = codec::encode(fields);
+    return entry_of(EXCEPTIONLOG_DATA_TYPE_LOG_RECORD, bytes, bytes.size(), stamp, number, source);
+}
+
+nlohmann::ordered_json report_entry(const codec::ReportFields &fields, Stamp stamp, std::size_t number,
+                                    const std::string &source)
+{
+    const codec::ReportBytes bytes = codec::encode(fields);
+    return entry_of(EXCEPTIONLOG_DATA_TYPE_REPORT, bytes, bytes.size(), stamp, number, source);
+}
+
+nlohmann::ordered_json unreadable_entry(std::size_t number, const std::string &source)
+{
+    Entry entry;
+    entry.source = source;
+    entry.number = number;
+    entry.place = source + ", entry " + std::to_string(number);
+    entry.unreadable = "3:5: entry " + std::to_string(number) + ", record.dev_id: 65536 is outside 0 to 65535";
+    return entry_json(entry, {});
+}
+
+nlohmann::ordered_json short_entry(Stamp stamp, std::size_t number, const std::string &source)
+{
+    const codec::LogRecordBytes bytes = codec::encode(log_fields(32));
+    return entry_of(EXCEPTIONLOG_DATA_TYPE_LOG_RECORD, bytes, 100, stamp, number, source,
+                    "100 bytes, fewer than the 170 that a log record (data type 1027) needs");
+}
+
+nlohmann::ordered_json unknown_type_entry(Stamp stamp, std::size_t number, const std::string &source)
+{
+    const std::array<unsigned char, 4> bytes = {0xc0, 0xff, 0xee, 0x00};
+    return entry_of(1029, bytes, bytes.size(), stamp, number, source);
+}
+
+codec::LogRecordFields log_fields(std::uint16_t dev_id, std::string description)
+{
+    codec::LogRecordFields f;
+    f.syserr_code = 0x40030005;
+    f.dev_id = dev_id;
+    f.errtype = 3;
+    f.dev_err_code = 0x20402;
+    f.phy_port_layer = 3;
+    for (unsigned port : {8u, 9u, 10u})
+        codec::add_log_record_port(f.port_bit_map, port);
+    f.dsap = -1;
+    f.uuid = 2001;
+    f.description = std::move(description);
+    f.in_use = 1;
+    f.time_sec = 1751327998;
+    f.dev_inst = 1;
+    return f;
+}
+
+} // namespace exlog::view::test

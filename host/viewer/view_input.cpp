@@ -1,0 +1,59 @@
+#include "viewer/view_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "viewer/entry.h"
+
+namespace exlog::view {
+
+Input::Input(const std::string &file) : name_(file == "-" ? "standard input" : file)
+{
+    if (file == "-") {
+        file_ = stdin;
+    } else {
+        file_ = std::fopen(file.c_str(), "rb");
+        if (file_ == nullptr)
+            throw InputError(name_ + ": cannot open: " + std::strerror(errno));
+        owned_ = true;
+    }
+    head_.resize(head_size);
+    std::size_t have = 0;
+    while (have < head_size) {
+        const std::size_t n = read_file(head_.data() + have, head_size - have);
+        if (n == 0) {
+            whole_ = true;
+            break;
+        }
+        have += n;
+    }
+    head_.resize(have);
+}
+
+Input::~Input()
+{
+    if (owned_)
+        std::fclose(file_);
+}
+
+std::size_t Input::read_file(char *into, std::size_t size)
+{
+    const std::size_t n = std::fread(into, 1, size, file_);
+    if (n == 0 && std::ferror(file_))
+        throw InputError(name_ + ": cannot read: " + std::strerror(errno != 0 ? errno : EIO));
+    return n;
+}
+
+std::size_t Input::read(char *into, std::size_t size)
+{
+    if (given_ < head_.size()) {
+        const std::size_t n = std::min(size, head_.size() - given_);
+        std::memcpy(into, head_.data() + given_, n);
+        given_ += n;
+        return n;
+    }
+    return whole_ ? 0 : read_file(into, size);
+}
+
+} // namespace exlog::view

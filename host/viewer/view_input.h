@@ -1,0 +1,50 @@
+// One input of the viewer, a file or standard input, read as it comes: its
+// first chunk is read ahead, so that its form is known before anything of
+// it is shown, and then given again with the rest.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "text/byte_source.h"
+
+namespace exlog::view {
+
+class Input final : public codec::ByteSource {
+public:
+    // The most of an input that its form is told from.
+    static constexpr std::size_t head_size = std::size_t{64} << 10;
+
+    // Opens the file ("-" is standard input) and reads its head. Throws
+    // InputError "NAME: cannot open: ..." or "NAME: cannot read: ...".
+    explicit Input(const std::string &file);
+    ~Input() override;
+    Input(const Input &) = delete;
+    Input &operator=(const Input &) = delete;
+
+    // "standard input" or the file's name.
+    const std::string &name() const { return name_; }
+    // The first head_size bytes, or all of a shorter input.
+    std::string_view head() const { return head_; }
+    // Whether the head is the whole input.
+    bool head_is_whole() const { return whole_; }
+
+    // The head, then the rest. Throws InputError where the rest cannot be
+    // read.
+    std::size_t read(char *into, std::size_t size) override;
+
+private:
+    std::size_t read_file(char *into, std::size_t size);
+
+    std::string name_;
+    std::FILE *file_ = nullptr;
+    bool owned_ = false;
+    std::string head_;
+    std::size_t given_ = 0; // of the head
+    bool whole_ = false;
+};
+
+} // namespace exlog::view
