@@ -43,9 +43,9 @@ bool is_blank(int c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string too_long_message()
+std::string too_long_message(std::size_t max_bytes)
 {
-    return "entry longer than " + std::to_string(JsonStream::max_entry_bytes >> 20) +
+    return "entry longer than " + std::to_string(max_bytes >> 20) +
            " MiB of JSON text, far more than an entry holds; not read";
 }
 
@@ -54,7 +54,10 @@ std::string too_long_message()
 // where its latest string and its latest number or literal began.
 class Cursor {
 public:
-    explicit Cursor(ByteSource &source) : source_(source), buffer_(new char[buffer_size]) {}
+    Cursor(ByteSource &source, std::size_t max_bytes)
+        : source_(source), buffer_(new char[buffer_size]), max_bytes_(max_bytes)
+    {
+    }
 
     // The next byte, or -1 at the end of the input.
     int peek()
@@ -175,8 +178,8 @@ public:
             return;
         }
         take();
-        if (++entry_bytes_ > JsonStream::max_entry_bytes)
-            throw JsonInputError(parse_start_, too_long_message());
+        if (++entry_bytes_ > max_bytes_)
+            throw JsonInputError(parse_start_, too_long_message(max_bytes_));
         follow_tokens(static_cast<unsigned char>(last_byte_));
     }
 
@@ -323,6 +326,7 @@ private:
 
     ByteSource &source_;
     std::unique_ptr<char[]> buffer_;
+    std::size_t max_bytes_;
     std::size_t at_ = 0;  // the next byte in the buffer
     std::size_t end_ = 0; // past the bytes read into it
     bool eof_ = false;
@@ -450,7 +454,9 @@ private:
 // notes where each value begins.
 class JsonStream::Reader {
 public:
-    explicit Reader(ByteSource &source) : cursor_(source) {}
+    Reader(ByteSource &source, Options options) : cursor_(source, options.max_bytes), one_document_(options.one_document)
+    {
+    }
 
     bool next(JsonEntry &entry)
     {
@@ -568,6 +574,15 @@ private:
         case State::begin:
             cursor_.skip_bom();
             skip_blanks();
+            if (one_document_) {
+                // The whole input is the entry: what follows it is looked
+                // at before the entry is given.
+                form_ = Form::document;
+                read_entry(entry);
+                expect_end();
+                state_ = State::finished;
+                return true;
+            }
             if (cursor_.peek() == '[') {
                 cursor_.take();
                 form_ = Form::array;
@@ -604,12 +619,9 @@ private:
             // would say them after a first element of its own.
             complain("[0 ", "0 ", false);
         case State::after_array:
-            skip_blanks();
-            if (cursor_.peek() < 0) {
-                state_ = State::finished;
-                return false;
-            }
-            complain("0 ", "0 ", true);
+            expect_end();
+            state_ = State::finished;
+            return false;
         case State::skip_line:
             cursor_.skip_line();
             state_ = State::values;
@@ -630,6 +642,15 @@ private:
             break;
         }
         return false;
+    }
+
+    // Only blanks may follow the top array or a document: the parser's
+    // words for anything else, as it would say them after a value of its own.
+    void expect_end()
+    {
+        skip_blanks();
+        if (cursor_.peek() >= 0)
+            complain("0 ", "0 ", true);
     }
 
     void skip_blanks()
@@ -894,6 +915,7 @@ private:
     }
 
     Cursor cursor_;
+    bool one_document_;
     State state_ = State::begin;
     Form form_ = Form::unknown;
     std::size_t entries_ = 0;
@@ -918,7 +940,7 @@ private:
     std::size_t depth_above_ = 0;
 };
 
-JsonStream::JsonStream(ByteSource &source) : reader_(std::make_unique<Reader>(source)) {}
+JsonStream::JsonStream(ByteSource &source, Options options) : reader_(std::make_unique<Reader>(source, options)) {}
 
 JsonStream::~JsonStream() = default;
 

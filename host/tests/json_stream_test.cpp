@@ -248,6 +248,36 @@ TEST(JsonStream, KnowsTheFormBeforeTheFirstEntryIsGiven)
     }
 }
 
+// Read as one document, the input is one entry whatever its first byte,
+// and nothing but blanks may follow it; at once and a byte at a time alike.
+TEST(JsonStream, ReadsOneDocumentAsOneEntry)
+{
+    const std::pair<std::string, std::vector<std::string>> readings[] = {
+        {"[1, {\"a\": 2}]\n", {"entry 1: [1,{\"a\":2}] | @1:1 /0@1:2 /1@1:5 /1/a@1:6", "form: document"}},
+        {"\xEF\xBB\xBF {\n \"a\": 1\n}\n\n", {"entry 1: {\"a\":1} | @1:2 /a@2:2", "form: document"}},
+        {" 5 ", {"entry 1: 5 | @1:2", "form: document"}},
+        // The fault after the value comes instead of the entry.
+        {"{\"a\": 1}\n{\"b\": 2}\n",
+         {"fault: 2:1: malformed JSON: syntax error while parsing value - unexpected '{'; expected end of input "
+          "(stops)",
+          "form: document"}},
+        {"[1] 2",
+         {"fault: 1:5: malformed JSON: syntax error while parsing value - unexpected number literal; expected end "
+          "of input (stops)",
+          "form: document"}},
+        {std::string("{}\n\0", 4), {"fault: 2:1: " + nul + " (stops)", "form: document"}},
+        {"", {"fault: 1:1: " + end_of_input + " (stops)", "form: document"}},
+        {"{\"a\": 1,\n",
+         {"fault: 2:1: malformed JSON: syntax error while parsing object key - unexpected end of input; expected "
+          "string literal (stops)",
+          "form: document"}},
+    };
+    for (const auto &[text, gives] : readings) {
+        EXPECT_EQ(trace::read_document(text), gives) << text;
+        EXPECT_EQ(trace::read_document(text, 1), gives) << "one byte at a time: " << text;
+    }
+}
+
 // Once the form is known, an object held whole (in JSON Lines, on its line)
 // is read from the buffer at once; one given a byte at a time is read by
 // the parser byte by byte. Both give the same entry, places and faults, for
