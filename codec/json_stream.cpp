@@ -43,12 +43,6 @@ bool is_blank(int c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string too_long_message(std::size_t max_bytes)
-{
-    return "entry longer than " + std::to_string(max_bytes >> 20) +
-           " MiB of JSON text, far more than an entry holds; not read";
-}
-
 // The input as it is read: a buffer over the source, the line and column of
 // each byte counted as it is taken, and, while the parser reads a value,
 // where its latest string and its latest number or literal began.
@@ -72,7 +66,7 @@ public:
     {
         const unsigned char c = count();
         if (c == '\0')
-            throw JsonInputError(last_, "malformed JSON: a NUL byte, which JSON text cannot hold");
+            throw JsonInputError(JsonFault::of(JsonFault::Kind::nul_byte, last_));
     }
 
     // Moves past the rest of the line, whatever it holds.
@@ -179,7 +173,7 @@ public:
         }
         take();
         if (++entry_bytes_ > max_bytes_)
-            throw JsonInputError(parse_start_, too_long_message(max_bytes_));
+            throw JsonInputError(JsonFault::of(JsonFault::Kind::too_long, parse_start_, {}, max_bytes_ >> 20));
         follow_tokens(static_cast<unsigned char>(last_byte_));
     }
 
@@ -385,36 +379,22 @@ private:
     Cursor *cursor_ = nullptr;
 };
 
-// `text` with `from` replaced by `to` where it first appears.
-std::string replaced(std::string text, const std::string &from, const std::string &to)
-{
-    const std::size_t at = text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The parser's complaint about the value that it reads, placed where the
-// cursor took the byte, in the parser's words; the text that those words
-// echo is quoted as every message quotes input. `stand_in_trace` is what a
-// stand-in leaves at the start of the parser's last token.
+// cursor took the byte: its account of the fault, with the token that it
+// read last quoted as every message quotes input. `stand_in_trace` is what
+// a stand-in leaves at the start of the parser's last token.
 JsonInputError parser_complaint(const Cursor &cursor, std::size_t chars_read, const std::string &last_token,
                                 const json::exception &e, std::string_view stand_in_trace)
 {
-    std::string words = e.what();
     const std::string_view token = std::string_view(last_token).substr(
         last_token.compare(0, stand_in_trace.size(), stand_in_trace) == 0 ? stand_in_trace.size() : 0);
     if (e.id == 406)
         // A number beyond the range of a double, which the parser has
         // just read: placed at its first digit.
-        return JsonInputError(cursor.bare_start(), "malformed JSON: the number " + shown_cut(token, "characters") +
-                                                        " is beyond the range of a double");
-    const std::size_t column = words.find("column ");
-    const std::size_t colon = words.find(": ", column == std::string::npos ? 0 : column);
-    if (colon != std::string::npos)
-        words.erase(0, colon + 2);
-    words = replaced(words, "last read: '" + last_token + "'", "last read: " + cursor.quoted_token(token));
-    return JsonInputError(cursor.place_of(chars_read), "malformed JSON: " + words);
+        return JsonInputError(
+            JsonFault::of(JsonFault::Kind::number_beyond_double, cursor.bare_start(), std::string(token)));
+    return JsonInputError(
+        JsonFault::syntax_error(cursor.place_of(chars_read), e.what(), last_token, cursor.quoted_token(token)));
 }
 
 // Takes the parser's events without keeping anything, to have its words
@@ -528,7 +508,7 @@ public:
             bool added = false;
             std::tie(member, added) = members.emplace(std::move(name), nullptr);
             if (!added)
-                throw JsonInputError(at, "member " + quote(member->first) + " is given twice");
+                throw JsonInputError(JsonFault::of(JsonFault::Kind::member_twice, at, member->first));
         }
         member_ = &member->second;
         member_node_ = add_node(at);
@@ -825,8 +805,7 @@ private:
         // The bracket is the byte that the parser took last.
         const TextPosition at = quick_ ? quick_at_ : cursor_.last();
         if (depth_above_ + frames_.size() >= max_depth)
-            throw JsonInputError(at, "nesting deeper than " + std::to_string(max_depth) +
-                                         " levels of arrays and objects");
+            throw JsonInputError(JsonFault::of(JsonFault::Kind::too_deep, at, {}, max_depth));
         const std::uint32_t node = node_of_value(at);
         entry_->nodes_[node].kind = kind;
         const bool is_array = kind == JsonEntry::Kind::array;
