@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace exlog::codec {
 
@@ -20,10 +23,58 @@ struct TextPosition {
     std::size_t column = 1;
 };
 
+// A fault of a JSON text as a value: what kind, where, and what it names.
+// Its message is made from these once (message()), where it is shown.
+struct JsonFault {
+    enum class Kind : std::uint8_t {
+        syntax,               // the parser's account, in its words
+        nul_byte,             // a NUL byte, which JSON text cannot hold
+        number_beyond_double, // text: the number as written
+        too_long,             // bound: the most text of an entry, in MiB
+        too_deep,             // bound: the levels of nesting allowed
+        member_twice,         // text: the member's name
+        other,                // text: the whole message
+    };
+
+    Kind kind = Kind::other;
+    TextPosition place;
+    // syntax: the construct being read ("object key", or empty), what the
+    // parser met ("unexpected '}'", "invalid literal"), the token that it
+    // read last as messages quote input (empty where it names none), and
+    // what it expected (or empty).
+    std::string context;
+    std::string problem;
+    std::string last_read;
+    std::string expected;
+    std::string text;
+    std::size_t bound = 0;
+
+    static JsonFault of(Kind kind, TextPosition place, std::string text = {}, std::size_t bound = 0)
+    {
+        JsonFault fault;
+        fault.kind = kind;
+        fault.place = place;
+        fault.text = std::move(text);
+        fault.bound = bound;
+        return fault;
+    }
+
+    // The parser's account of a syntax error from its exception's text:
+    // "... column 5: syntax error while parsing object key - unexpected
+    // '}'; expected string literal". `last_token` is the token as those
+    // words write it, `last_read` the same as messages quote it.
+    static JsonFault syntax_error(TextPosition place, std::string_view words, std::string_view last_token,
+                                  std::string last_read);
+
+    std::string message() const; // without the position
+};
+
 // A complaint about a place in a JSON text: "3:14: dev_id: ...".
 class JsonInputError : public std::runtime_error {
 public:
+    explicit JsonInputError(const JsonFault &fault);
     JsonInputError(TextPosition where, const std::string &message);
+    JsonFault fault;
     TextPosition where;
     std::string message; // without the position
 };

@@ -43,18 +43,15 @@ bool is_blank(int c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string too_long_message()
-{
-    return "entry longer than " + std::to_string(JsonStream::max_entry_bytes >> 20) +
-           " MiB of JSON text, far more than an entry holds; not read";
-}
-
 // The input as it is read: a buffer over the source, the line and column of
 // each byte counted as it is taken, and, while the parser reads a value,
 // where its latest string and its latest number or literal began.
 class Cursor {
 public:
-    explicit Cursor(ByteSource &source) : source_(source), buffer_(new char[buffer_size]) {}
+    Cursor(ByteSource &source, std::size_t max_bytes)
+        : source_(source), buffer_(new char[buffer_size]), max_bytes_(max_bytes)
+    {
+    }
 
     // The next byte, or -1 at the end of the input.
     int peek()
@@ -69,7 +66,7 @@ public:
     {
         const unsigned char c = count();
         if (c == '\0')
-            throw JsonInputError(last_, "malformed JSON: a NUL byte, which JSON text cannot hold");
+            throw JsonInputError(JsonFault::of(JsonFault::Kind::nul_byte, last_));
     }
 
     // Moves past the rest of the line, whatever it holds.
@@ -175,8 +172,8 @@ public:
             return;
         }
         take();
-        if (++entry_bytes_ > JsonStream::max_entry_bytes)
-            throw JsonInputError(parse_start_, too_long_message());
+        if (++entry_bytes_ > max_bytes_)
+            throw JsonInputError(JsonFault::of(JsonFault::Kind::too_long, parse_start_, {}, max_bytes_ >> 20));
         follow_tokens(static_cast<unsigned char>(last_byte_));
     }
 
@@ -323,6 +320,7 @@ private:
 
     ByteSource &source_;
     std::unique_ptr<char[]> buffer_;
+    std::size_t max_bytes_;
     std::size_t at_ = 0;  // the next byte in the buffer
     std::size_t end_ = 0; // past the bytes read into it
     bool eof_ = false;
@@ -381,36 +379,22 @@ private:
     Cursor *cursor_ = nullptr;
 };
 
-// `text` with `from` replaced by `to` where it first appears.
-std::string replaced(std::string text, const std::string &from, const std::string &to)
-{
-    const std::size_t at = text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The parser's complaint about the value that it reads, placed where the
-// cursor took the byte, in the parser's words; the text that those words
-// echo is quoted as every message quotes input. `stand_in_trace` is what a
-// stand-in leaves at the start of the parser's last token.
+// cursor took the byte: its account of the fault, with the token that it
+// read last quoted as every message quotes input. `stand_in_trace` is what
+// a stand-in leaves at the start of the parser's last token.
 JsonInputError parser_complaint(const Cursor &cursor, std::size_t chars_read, const std::string &last_token,
                                 const json::exception &e, std::string_view stand_in_trace)
 {
-    std::string words = e.what();
     const std::string_view token = std::string_view(last_token).substr(
         last_token.compare(0, stand_in_trace.size(), stand_in_trace) == 0 ? stand_in_trace.size() : 0);
     if (e.id == 406)
         // A number beyond the range of a double, which the parser has
         // just read: placed at its first digit.
-        return JsonInputError(cursor.bare_start(), "malformed JSON: the number " + shown_cut(token, "characters") +
-                                                        " is beyond the range of a double");
-    const std::size_t column = words.find("column ");
-    const std::size_t colon = words.find(": ", column == std::string::npos ? 0 : column);
-    if (colon != std::string::npos)
-        words.erase(0, colon + 2);
-    words = replaced(words, "last read: '" + last_token + "'", "last read: " + cursor.quoted_token(token));
-    return JsonInputError(cursor.place_of(chars_read), "malformed JSON: " + words);
+        return JsonInputError(
+            JsonFault::of(JsonFault::Kind::number_beyond_double, cursor.bare_start(), std::string(token)));
+    return JsonInputError(
+        JsonFault::syntax_error(cursor.place_of(chars_read), e.what(), last_token, cursor.quoted_token(token)));
 }
 
 // Takes the parser's events without keeping anything, to have its words
@@ -450,7 +434,9 @@ private:
 // notes where each value begins.
 class JsonStream::Reader {
 public:
-    explicit Reader(ByteSource &source) : cursor_(source) {}
+    Reader(ByteSource &source, Options options) : cursor_(source, options.max_bytes), one_document_(options.one_document)
+    {
+    }
 
     bool next(JsonEntry &entry)
     {
@@ -522,7 +508,7 @@ public:
             bool added = false;
             std::tie(member, added) = members.emplace(std::move(name), nullptr);
             if (!added)
-                throw JsonInputError(at, "member " + quote(member->first) + " is given twice");
+                throw JsonInputError(JsonFault::of(JsonFault::Kind::member_twice, at, member->first));
         }
         member_ = &member->second;
         member_node_ = add_node(at);
@@ -568,6 +554,15 @@ private:
         case State::begin:
             cursor_.skip_bom();
             skip_blanks();
+            if (one_document_) {
+                // The whole input is the entry: what follows it is looked
+                // at before the entry is given.
+                form_ = Form::document;
+                read_entry(entry);
+                expect_end();
+                state_ = State::finished;
+                return true;
+            }
             if (cursor_.peek() == '[') {
                 cursor_.take();
                 form_ = Form::array;
@@ -604,12 +599,9 @@ private:
             // would say them after a first element of its own.
             complain("[0 ", "0 ", false);
         case State::after_array:
-            skip_blanks();
-            if (cursor_.peek() < 0) {
-                state_ = State::finished;
-                return false;
-            }
-            complain("0 ", "0 ", true);
+            expect_end();
+            state_ = State::finished;
+            return false;
         case State::skip_line:
             cursor_.skip_line();
             state_ = State::values;
@@ -630,6 +622,15 @@ private:
             break;
         }
         return false;
+    }
+
+    // Only blanks may follow the top array or a document: the parser's
+    // words for anything else, as it would say them after a value of its own.
+    void expect_end()
+    {
+        skip_blanks();
+        if (cursor_.peek() >= 0)
+            complain("0 ", "0 ", true);
     }
 
     void skip_blanks()
@@ -804,8 +805,7 @@ private:
         // The bracket is the byte that the parser took last.
         const TextPosition at = quick_ ? quick_at_ : cursor_.last();
         if (depth_above_ + frames_.size() >= max_depth)
-            throw JsonInputError(at, "nesting deeper than " + std::to_string(max_depth) +
-                                         " levels of arrays and objects");
+            throw JsonInputError(JsonFault::of(JsonFault::Kind::too_deep, at, {}, max_depth));
         const std::uint32_t node = node_of_value(at);
         entry_->nodes_[node].kind = kind;
         const bool is_array = kind == JsonEntry::Kind::array;
@@ -894,6 +894,7 @@ private:
     }
 
     Cursor cursor_;
+    bool one_document_;
     State state_ = State::begin;
     Form form_ = Form::unknown;
     std::size_t entries_ = 0;
@@ -918,7 +919,7 @@ private:
     std::size_t depth_above_ = 0;
 };
 
-JsonStream::JsonStream(ByteSource &source) : reader_(std::make_unique<Reader>(source)) {}
+JsonStream::JsonStream(ByteSource &source, Options options) : reader_(std::make_unique<Reader>(source, options)) {}
 
 JsonStream::~JsonStream() = default;
 

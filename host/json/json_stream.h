@@ -10,6 +10,8 @@
 //    must end on its line.
 //  - object: the first value goes on past its first line, as a document
 //    laid out by hand does; it is the entry, and more values may follow it.
+//  - document: asked for by the reader (Options::one_document): the input
+//    is one value, whatever its first byte, and only blanks may follow it.
 //
 // Arrays and objects nest at most json_max_depth levels counted from
 // the top of the input, so an element of the top array has one less. An
@@ -35,13 +37,21 @@ namespace exlog::codec {
 
 class JsonStream {
 public:
-    enum class Form { unknown, array, lines, object };
+    enum class Form { unknown, array, lines, object, document };
 
     static constexpr std::size_t max_depth = json_max_depth;
     // Far more text than an entry of a log or of stored entries takes.
     static constexpr std::size_t max_entry_bytes = std::size_t{1} << 20;
 
-    explicit JsonStream(ByteSource &source);
+    struct Options {
+        // The input is one document, read as one entry: a catalogue file.
+        bool one_document = false;
+        // The most text an entry may hold, in whole MiB.
+        std::size_t max_bytes = max_entry_bytes;
+    };
+
+    explicit JsonStream(ByteSource &source) : JsonStream(source, Options{}) {}
+    JsonStream(ByteSource &source, Options options);
     ~JsonStream();
     JsonStream(const JsonStream &) = delete;
     JsonStream &operator=(const JsonStream &) = delete;

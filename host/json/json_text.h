@@ -1,8 +1,9 @@
-// Parses a whole JSON text and remembers where each value stands in it. The
-// programs read JSON through JsonStream (json_stream.h); this older reader,
-// whose time grows with the square of the text's objects, stays as the
-// reference that the tests and a fuzz target hold JsonStream's places and
-// faults to. Not linked into the programs.
+// Parses a whole JSON text and remembers where each value stands in it.
+// Test-only: the programs and the stand-in read JSON through JsonStream
+// (json_stream.h); this older reader, whose time grows with the square of
+// the text's objects, is the reference that the tests and the fuzz targets
+// hold JsonStream's places and faults to, linked into nothing else
+// (exceptionlog_json_text_reference).
 #pragma once
 
 #include <cstddef>

@@ -8,7 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "json/json_text.h"
+#include "text/byte_source.h"
+#include "json/json_stream.h"
 #include "text/quoted_text.h"
 #include "json/record_json.h"
 #include "text/utf8_text.h"
@@ -113,7 +114,7 @@ std::string hex_code(unsigned char c)
 
 class Reader {
 public:
-    Reader(const codec::JsonText &doc, const std::string &file) : doc_(doc), file_(file) {}
+    Reader(const codec::JsonEntry &doc, const std::string &file) : doc_(doc), file_(file) {}
 
     Catalogue read() const
     {
@@ -228,7 +229,7 @@ private:
         return texts;
     }
 
-    const codec::JsonText &doc_;
+    const codec::JsonEntry &doc_;
     const std::string &file_;
 };
 
@@ -237,7 +238,11 @@ private:
 Catalogue catalogue_from_json_text(std::string_view text, const std::string &file)
 {
     try {
-        const codec::JsonText doc = codec::JsonText::parse(text);
+        // One document, read once; a file holds no more than a catalogue can.
+        codec::MemorySource source(text);
+        codec::JsonStream stream(source, {.one_document = true, .max_bytes = max_catalogue_file_bytes});
+        codec::JsonEntry doc;
+        stream.next(doc); // the document, or a JsonInputError
         return Reader(doc, file).read();
     } catch (const codec::JsonInputError &e) {
         throw CatalogueError(EINVAL, file + ":" + e.what());

@@ -248,6 +248,80 @@ TEST(JsonStream, KnowsTheFormBeforeTheFirstEntryIsGiven)
     }
 }
 
+// A fault is a value, its kind with its place and what it names, made
+// into its message once; the parser's account is taken apart into its
+// parts, the token that it read last quoted from the input's bytes.
+TEST(JsonStream, GivesEachFaultAsAValue)
+{
+    using Kind = JsonFault::Kind;
+    struct Row {
+        std::string text;
+        Kind kind;
+        std::string place, context, problem, last_read, expected, named;
+    };
+    const Row rows[] = {
+        {"{\"a\" 1}", Kind::syntax, "1:6", "object separator", "unexpected number literal", "", "':'", ""},
+        {"[1,\n  nul]", Kind::syntax, "2:6", "value", "invalid literal", "'nul]'", "", ""},
+        {"[\"a\x01\"]", Kind::syntax, "1:4", "value",
+         "invalid string: control character U+0001 (SOH) must be escaped to \\u0001", "'\"a\\x01'", "", ""},
+        {"[1e400]", Kind::number_beyond_double, "1:2", "", "", "", "", "1e400"},
+        {"{\"a\": 1, \"a\": 2}", Kind::member_twice, "1:10", "", "", "", "", "a"},
+        {std::string("[\0]", 3), Kind::nul_byte, "1:2", "", "", "", "", ""},
+        {"[[[[[[[[[]]]]]]]]]", Kind::too_deep, "1:9", "", "", "", "", ""},
+    };
+    for (const Row &row : rows) {
+        MemorySource source(row.text);
+        JsonStream stream(source);
+        JsonEntry entry;
+        try {
+            while (stream.next(entry)) {
+            }
+            ADD_FAILURE() << "no fault in " << row.text;
+        } catch (const JsonInputError &e) {
+            const JsonFault &f = e.fault;
+            EXPECT_EQ(f.kind, row.kind) << row.text;
+            EXPECT_EQ(trace::place(f.place), row.place) << row.text;
+            EXPECT_EQ(f.context, row.context) << row.text;
+            EXPECT_EQ(f.problem, row.problem) << row.text;
+            EXPECT_EQ(f.last_read, row.last_read) << row.text;
+            EXPECT_EQ(f.expected, row.expected) << row.text;
+            EXPECT_EQ(f.text, row.named) << row.text;
+            EXPECT_EQ(e.message, f.message()) << row.text;
+            EXPECT_EQ(e.what(), row.place + ": " + f.message()) << row.text;
+        }
+    }
+}
+
+// Read as one document, the input is one entry whatever its first byte,
+// and nothing but blanks may follow it; at once and a byte at a time alike.
+TEST(JsonStream, ReadsOneDocumentAsOneEntry)
+{
+    const std::pair<std::string, std::vector<std::string>> readings[] = {
+        {"[1, {\"a\": 2}]\n", {"entry 1: [1,{\"a\":2}] | @1:1 /0@1:2 /1@1:5 /1/a@1:6", "form: document"}},
+        {"\xEF\xBB\xBF {\n \"a\": 1\n}\n\n", {"entry 1: {\"a\":1} | @1:2 /a@2:2", "form: document"}},
+        {" 5 ", {"entry 1: 5 | @1:2", "form: document"}},
+        // The fault after the value comes instead of the entry.
+        {"{\"a\": 1}\n{\"b\": 2}\n",
+         {"fault: 2:1: malformed JSON: syntax error while parsing value - unexpected '{'; expected end of input "
+          "(stops)",
+          "form: document"}},
+        {"[1] 2",
+         {"fault: 1:5: malformed JSON: syntax error while parsing value - unexpected number literal; expected end "
+          "of input (stops)",
+          "form: document"}},
+        {std::string("{}\n\0", 4), {"fault: 2:1: " + nul + " (stops)", "form: document"}},
+        {"", {"fault: 1:1: " + end_of_input + " (stops)", "form: document"}},
+        {"{\"a\": 1,\n",
+         {"fault: 2:1: malformed JSON: syntax error while parsing object key - unexpected end of input; expected "
+          "string literal (stops)",
+          "form: document"}},
+    };
+    for (const auto &[text, gives] : readings) {
+        EXPECT_EQ(trace::read_document(text), gives) << text;
+        EXPECT_EQ(trace::read_document(text, 1), gives) << "one byte at a time: " << text;
+    }
+}
+
 // Once the form is known, an object held whole (in JSON Lines, on its line)
 // is read from the buffer at once; one given a byte at a time is read by
 // the parser byte by byte. Both give the same entry, places and faults, for

@@ -50,6 +50,8 @@ inline const char *name_of(JsonStream::Form form)
         return "lines";
     case JsonStream::Form::object:
         return "object";
+    case JsonStream::Form::document:
+        return "document";
     case JsonStream::Form::unknown:
         break;
     }
@@ -58,9 +60,10 @@ inline const char *name_of(JsonStream::Form form)
 
 // Every entry and fault, until the reader says that it cannot go on;
 // `most` bounds the calls, should a reader never end.
-inline std::vector<std::string> read_through(ByteSource &source, std::size_t most = 1000000)
+inline std::vector<std::string> read_through(ByteSource &source, std::size_t most = 1000000,
+                                             JsonStream::Options options = {})
 {
-    JsonStream stream(source);
+    JsonStream stream(source, options);
     JsonEntry entry;
     std::vector<std::string> lines;
     for (std::size_t call = 0; call < most; ++call) {
@@ -83,6 +86,13 @@ inline std::vector<std::string> read_through(std::string_view text, std::size_t 
 {
     MemorySource source(text, chunk);
     return read_through(source, most);
+}
+
+// The same of an input read as one document.
+inline std::vector<std::string> read_document(std::string_view text, std::size_t chunk = static_cast<std::size_t>(-1))
+{
+    MemorySource source(text, chunk);
+    return read_through(source, 1000000, JsonStream::Options{.one_document = true});
 }
 
 } // namespace exlog::codec::trace

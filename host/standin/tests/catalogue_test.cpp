@@ -127,6 +127,18 @@ TEST(CatalogueFile, HoldsNamesOf79BytesAndErrorTextsOfAnyLength)
     EXPECT_EQ(text_of(c.device_error_names, 1), text);
 }
 
+// A catalogue is one document of up to the file's bound: far more text
+// than an entry of a log may hold.
+TEST(CatalogueFile, HoldsMoreTextThanALogEntryMay)
+{
+    std::string table = "{";
+    for (std::size_t code = 0; table.size() <= (std::size_t{3} << 20); ++code)
+        table += (code > 0 ? ", \"" : "\"") + std::to_string(code) + "\": \"" + std::string(100, 't') + "\"";
+    const Catalogue c = parse_catalogue(catalogue_text({{"system_error_texts", table + "}"}}), "t.json");
+    EXPECT_GT(c.system_error_texts.size(), 25000U);
+    EXPECT_EQ(text_of(c.system_error_texts, 0), std::string(100, 't'));
+}
+
 struct BadCatalogue {
     const char *name;
     std::string text;
@@ -284,6 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCatalogue{"malformed", "{\"name\": \"t\",\n",
                      "t.json:2:1: malformed JSON: syntax error while parsing object key - unexpected end of input; "
                      "expected string literal"},
+        BadCatalogue{"text_after_the_object", catalogue_text({}) + "{}\n",
+                     "t.json:10:1: malformed JSON: syntax error while parsing value - unexpected '{'; expected end "
+                     "of input"},
+        BadCatalogue{"empty_file", "", "t.json:1:1: malformed JSON: syntax error while parsing value - unexpected "
+                                       "end of input; expected '[', '{', or a literal"},
         BadCatalogue{"text_not_utf8", catalogue_text({{"device_names", "{\"1\": \"\xFF\"}"}}),
                      "t.json:3:26: malformed JSON: syntax error while parsing value - invalid string: ill-formed "
                      "UTF-8 byte; last read: '\"\\xFF'"},
