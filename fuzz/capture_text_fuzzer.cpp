@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/capture_entries.h"
+#include "viewer/capture_source.h"
 #include "capture/capture_text.h"
 #include "fuzz_platform.h"
 #include "reader_message.h"

@@ -12,7 +12,7 @@
 #include "fuzz_platform.h"
 #include "json/json_stream.h"
 #include "json/tests/json_stream_trace.h"
-#include "json/json_text.h"
+#include "json/json_text_reference.h"
 
 using namespace exlog;
 using codec::trace::place;

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "viewer/entry.h"
-#include "viewer/entry_json.h"
+#include "viewer/entry_to_json.h"
 #include "exceptionlog.h"
 #include "fuzz_platform.h"
 #include "viewer/json_text_writer.h"
@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     line.clear();
     view::write_entry_json(line, entry, skipped);
-    require(line == dumped(view::entry_json(entry, skipped)), "an entry written otherwise than dump writes it");
+    require(line == dumped(view::entry_to_json(entry, skipped)), "an entry written otherwise than dump writes it");
     return 0;
 }

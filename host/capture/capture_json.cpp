@@ -8,7 +8,7 @@
 #include "capture/capture_lines.h"
 #include "exception_log_record_layout.h"
 #include "text/quoted_text.h"
-#include "json/record_json.h"
+#include "json/record_from_json.h"
 #include "text/utc_text.h"
 
 namespace exlog::codec {

@@ -13,7 +13,7 @@
 #include "record/log_slots.h"
 #include "common/out_of_memory.h"
 #include "record/record_encoder.h"
-#include "json/record_json.h"
+#include "json/record_from_json.h"
 
 namespace exlog::shell {
 

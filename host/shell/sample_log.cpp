@@ -7,7 +7,7 @@
 
 #include "record/record_encoder.h"
 #include "record/record_fields.h"
-#include "json/record_json.h"
+#include "json/record_from_json.h"
 
 namespace exlog::shell {
 

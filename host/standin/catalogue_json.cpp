@@ -11,7 +11,7 @@
 #include "text/byte_source.h"
 #include "json/json_stream.h"
 #include "text/quoted_text.h"
-#include "json/record_json.h"
+#include "json/record_from_json.h"
 #include "text/utf8_text.h"
 
 namespace exlog::standin {

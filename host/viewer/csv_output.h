@@ -1,4 +1,4 @@
-// --csv: the entries in their --json form (entry_json.h) as CSV after
+// --csv: the entries in their --json form (entry_to_json.h) as CSV after
 // RFC 4180, one row per entry, for spreadsheets and CSV readers.
 //
 // The columns are fixed, whatever the entries, so that the rows of every

@@ -5,7 +5,7 @@
 #include "exception_log_record_layout.h"
 #include "exception_report_layout.h"
 #include "exceptionlog.h"
-#include "json/record_json.h"
+#include "json/record_from_json.h"
 
 namespace exlog::view {
 

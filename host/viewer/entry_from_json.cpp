@@ -10,13 +10,13 @@
 #include "capture/capture_json.h"
 #include "standin/catalogue.h"
 #include "viewer/data_types.h"
-#include "viewer/entry_json.h"
+#include "viewer/entry_to_json.h"
 #include "hex/hex_text.h"
 #include "record/log_slots.h"
 #include "json/member_name.h"
 #include "text/quoted_text.h"
 #include "record/record_encoder.h"
-#include "json/record_json.h"
+#include "json/record_from_json.h"
 #include "text/utc_text.h"
 
 namespace exlog::view {
@@ -193,7 +193,7 @@ std::vector<unsigned char> fields_of(std::int32_t data_type, const json &record)
         log_record ? encoded(read_at(at, record, [&](const json &r) { return codec::log_record_from_json(r, derived_members); }))
                    : encoded(read_at(at, record, [&](const json &r) { return codec::report_from_json(r, derived_members); }));
     if (derived_members.met) {
-        const nlohmann::ordered_json derived = record_json(data_type, bytes.data());
+        const nlohmann::ordered_json derived = record_to_json(data_type, bytes.data());
         for (const auto &[name, value] : record.get_ref<const json::object_t &>()) {
             if (!derived_members.is_one(name))
                 continue;

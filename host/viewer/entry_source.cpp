@@ -1,9 +1,9 @@
 #include "viewer/entry_source.h"
 
-#include "viewer/byte_entries.h"
-#include "viewer/capture_entries.h"
+#include "viewer/bytes_source.h"
+#include "viewer/capture_source.h"
 #include "viewer/input_format.h"
-#include "viewer/json_entries.h"
+#include "viewer/json_source.h"
 
 namespace exlog::view {
 
@@ -100,7 +100,7 @@ std::unique_ptr<EntrySource> open_source(Input &input, const ViewOptions &option
         if (options.data_type || options.slots || options.stamp_sec)
             throw UsageError(name + ": a JSON file gives each entry's data type and stamp; --type and --stamp are "
                                     "for binary and hex input");
-        return json_entries(input, report);
+        return json_source(input, report);
     }
     // Text that is none of the forms: no dump, and so no record.
     if (format == InputFormat::hex && options.format == InputFormat::automatic && !options.data_type && !options.slots &&

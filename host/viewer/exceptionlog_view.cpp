@@ -7,7 +7,7 @@
 
 #include "common/catalogue_option.h"
 #include "viewer/checked_output.h"
-#include "viewer/json_output.h"
+#include "viewer/decoded_outputs.h"
 #include "viewer/listing.h"
 #include "viewer/pipeline.h"
 #include "shell/plugin_loader.h"

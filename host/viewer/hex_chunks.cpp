@@ -1,7 +1,7 @@
 // Hex text for the viewer's byte entries, through HexStream.
 #include <utility>
 
-#include "viewer/byte_entries.h"
+#include "viewer/bytes_source.h"
 #include "hex/hex_stream.h"
 
 namespace exlog::view {

@@ -1,6 +1,6 @@
 // JSON text written straight into a buffer, member by member, the bytes the
 // same as nlohmann's dump(-1, ' ', false, error_handler_t::replace) of the
-// value that the same members build (entry_json.h): no spaces, integers in
+// value that the same members build (entry_to_json.h): no spaces, integers in
 // decimal, strings with \" \\ \b \f \n \r \t and \u00XX for the other
 // control bytes, every other byte as it is; a string that is not UTF-8 gets
 // U+FFFD where dump puts it, by dump itself. The buffer is the caller's, to

@@ -36,7 +36,7 @@ struct EntryKeys {
     std::optional<std::int32_t> dev_id; // none without a record
 };
 
-// The keys of an entry in its --json form (entry_json.h): "skipped" marks a
+// The keys of an entry in its --json form (entry_to_json.h): "skipped" marks a
 // skipped entry, "stamp"."sec" its stamp, "record"."dev_id" its device.
 EntryKeys entry_keys(const nlohmann::ordered_json &entry);
 

@@ -25,7 +25,7 @@ namespace exlog::view {
 
 class Summary {
 public:
-    // An entry in its --json form (entry_json.h).
+    // An entry in its --json form (entry_to_json.h).
     void add(const nlohmann::ordered_json &entry);
 
     // One object: {"entries", "skipped", "first", "last", "data_types",

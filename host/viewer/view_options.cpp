@@ -7,7 +7,7 @@
 
 #include "viewer/data_types.h"
 #include "common/option_reader.h"
-#include "json/record_json.h"
+#include "json/record_from_json.h"
 #include "text/utc_text.h"
 
 namespace exlog::view {

@@ -15,7 +15,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// text: a console capture of the plug-in's listings (capture_entries.h).
+// text: a console capture of the plug-in's listings (capture_source.h).
 enum class InputFormat { automatic, binary, hex, json, text };
 
 struct ViewOptions {

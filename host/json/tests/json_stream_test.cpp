@@ -17,7 +17,7 @@
 
 #include "json/json_stream.h"
 #include "json/tests/json_stream_trace.h"
-#include "json/json_text.h"
+#include "json/json_text_reference.h"
 
 namespace exlog::codec {
 namespace {

@@ -10,7 +10,7 @@
 #include "text/byte_source.h"
 
 #include "record/record_encoder.h"
-#include "json/record_json.h"
+#include "json/record_from_json.h"
 
 int main(int argc, char **argv)
 {

@@ -3,7 +3,7 @@
 // problems beside them, whatever the line ends and however the input comes
 // in chunks; each entry is the viewer's --json object with only what the
 // text carries; a long line is told by its true length, not held.
-#include "viewer/capture_entries.h"
+#include "viewer/capture_source.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
 // The --json text written directly (write_entry_json, append_json_string)
-// against nlohmann's dump of the same members (entry_json), byte for byte:
+// against nlohmann's dump of the same members (entry_to_json), byte for byte:
 // hostile strings of every byte and of every broken UTF-8 form, numbers at
 // the ends of their ranges, and every kind of entry, with and without a
 // catalogue whose texts are hostile too.
@@ -18,7 +18,7 @@
 
 #include "standin/catalogue.h"
 #include "viewer/entry.h"
-#include "viewer/entry_json.h"
+#include "viewer/entry_to_json.h"
 #include "exceptionlog.h"
 #include "record/record_encoder.h"
 
@@ -356,7 +356,7 @@ int count_differing()
     for (const Case &c : hostile_entries()) {
         line.clear();
         exlog::view::write_entry_json(line, c.entry, c.skipped);
-        const std::string expected = dumped(exlog::view::entry_json(c.entry, c.skipped));
+        const std::string expected = dumped(exlog::view::entry_to_json(c.entry, c.skipped));
         if (line != expected) {
             ++wrong;
             std::cerr << c.name << ":\n  written  " << line << "\n  dump     " << expected << "\n";
@@ -399,7 +399,7 @@ TEST(JsonTextEntry, HostileCatalogueTexts)
             const Entry entry = log_entry(log);
             std::string line;
             exlog::view::write_entry_json(line, entry, {});
-            if (line != dumped(exlog::view::entry_json(entry, {}))) {
+            if (line != dumped(exlog::view::entry_to_json(entry, {}))) {
                 ++wrong;
                 std::cerr << "code " << code << ": " << line << "\n";
             }

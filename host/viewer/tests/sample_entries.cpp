@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "viewer/entry.h"
-#include "viewer/entry_json.h"
+#include "viewer/entry_to_json.h"
 #include "exceptionlog.h"
 
 namespace exlog::view::test {
@@ -24,7 +24,7 @@ nlohmann::ordered_json entry_of(std::int32_t data_type, const Bytes &bytes, std:
     entry.stamp = entry_stamp_t{stamp.sec, stamp.usec};
     entry.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
     entry.size = size;
-    return entry_json(entry, skipped);
+    return entry_to_json(entry, skipped);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ nlohmann::ordered_json unreadable_entry(std::size_t number, const std::string &s
     entry.number = number;
     entry.place = source + ", entry " + std::to_string(number);
     entry.unreadable = "3:5: entry " + std::to_string(number) + ", record.dev_id: 65536 is outside 0 to 65535";
-    return entry_json(entry, {});
+    return entry_to_json(entry, {});
 }
 
 nlohmann::ordered_json short_entry(Stamp stamp, std::size_t number, const std::string &source)

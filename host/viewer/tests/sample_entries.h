@@ -1,4 +1,4 @@
-// Entries in their --json form (entry_json.h) for the tests of the sinks:
+// Entries in their --json form (entry_to_json.h) for the tests of the sinks:
 // log records and reports built field by field, and the entries that are
 // not decoded (unreadable, too short, a data type without fields).
 #pragma once

@@ -5,8 +5,8 @@
 
 #include "exception_log_record_layout.h"
 #include "exception_report_layout.h"
-#include "json/json_text.h"
-#include "json/record_json.h"
+#include "json/json_text_reference.h"
+#include "json/record_from_json.h"
 #include "text/utc_text.h"
 
 namespace exlog::codec {

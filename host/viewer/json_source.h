@@ -14,6 +14,6 @@ namespace exlog::view {
 // ends there. The first value that is read must be an array or an object:
 // the input is not entries otherwise, and ends. A slot in use without its
 // Log# number gets the next one of the input, counted from 0.
-std::unique_ptr<EntrySource> json_entries(Input &input, Report &report);
+std::unique_ptr<EntrySource> json_source(Input &input, Report &report);
 
 } // namespace exlog::view

@@ -20,14 +20,14 @@ namespace exlog::view {
 // and its record's own time for its stamp. An entry of a JSON file that could not be read has only
 // "source", "entry" and "skipped". `skipped` is empty for an entry that is
 // not skipped. The viewer reads all of it back (entry_from_json.h).
-nlohmann::ordered_json entry_json(const Entry &entry, const std::string &skipped);
+nlohmann::ordered_json entry_to_json(const Entry &entry, const std::string &skipped);
 
-// The same members as text, appended to `out`: the bytes of entry_json()'s
+// The same members as text, appended to `out`: the bytes of entry_to_json()'s
 // dump(-1, ' ', false, error_handler_t::replace), without building it.
 void write_entry_json(std::string &out, const Entry &entry, const std::string &skipped);
 
 // The "record" object of a record of a data type that the plug-in shows.
-nlohmann::ordered_json record_json(std::int32_t data_type, const unsigned char *bytes);
+nlohmann::ordered_json record_to_json(std::int32_t data_type, const unsigned char *bytes);
 
 // Whether a member of that object is derived from the fields (a text from
 // a catalogue, the ports shown, a time as UTC text), not a field itself.

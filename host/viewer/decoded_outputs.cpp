@@ -1,10 +1,10 @@
-#include "viewer/json_output.h"
+#include "viewer/decoded_outputs.h"
 
 #include <cstdio>
 #include <string>
 
 #include "viewer/data_types.h"
-#include "viewer/entry_json.h"
+#include "viewer/entry_to_json.h"
 
 namespace exlog::view {
 
@@ -30,7 +30,7 @@ nlohmann::ordered_json decoded(const Entry &entry, Report &report)
 {
     if (entry.captured)
         return *entry.captured;
-    return entry_json(entry, reason_told(entry, report));
+    return entry_to_json(entry, reason_told(entry, report));
 }
 
 } // namespace

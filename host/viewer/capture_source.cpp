@@ -1,4 +1,4 @@
-#include "viewer/capture_entries.h"
+#include "viewer/capture_source.h"
 
 #include <algorithm>
 #include <array>

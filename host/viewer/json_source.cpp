@@ -1,4 +1,4 @@
-#include "viewer/json_entries.h"
+#include "viewer/json_source.h"
 
 #include <cstdint>
 
@@ -59,7 +59,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<EntrySource> json_entries(Input &input, Report &report)
+std::unique_ptr<EntrySource> json_source(Input &input, Report &report)
 {
     return std::make_unique<JsonEntries>(input, report);
 }

@@ -1,4 +1,4 @@
-#include "viewer/entry_json.h"
+#include "viewer/entry_to_json.h"
 
 #include <algorithm>
 #include <array>
@@ -230,7 +230,7 @@ constexpr auto report_derived = derived_names<codec::report_members>();
 
 } // namespace
 
-ordered_json record_json(std::int32_t data_type, const unsigned char *bytes)
+ordered_json record_to_json(std::int32_t data_type, const unsigned char *bytes)
 {
     JsonBuilder r;
     r.open();
@@ -247,7 +247,7 @@ bool is_derived_member(std::int32_t data_type, std::string_view name)
     return std::find(std::begin(report_derived), std::end(report_derived), name) != std::end(report_derived);
 }
 
-ordered_json entry_json(const Entry &entry, const std::string &skipped)
+ordered_json entry_to_json(const Entry &entry, const std::string &skipped)
 {
     JsonBuilder j;
     entry_members(j, entry, skipped);

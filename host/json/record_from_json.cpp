@@ -1,4 +1,4 @@
-#include "json/record_json.h"
+#include "json/record_from_json.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "viewer/byte_entries.h"
+#include "viewer/bytes_source.h"
 
 #include <algorithm>
 

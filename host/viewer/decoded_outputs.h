@@ -1,4 +1,4 @@
-// The sinks that write the entries in their --json form (entry_json.h):
+// The sinks that write the entries in their --json form (entry_to_json.h):
 // --json, one object per entry and line, which the viewer reads back as
 // its input; --csv, a row per entry (csv_output.h); --summary, counts of
 // them (summary.h). None loads the plug-in. Each names on the report an

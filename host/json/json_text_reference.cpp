@@ -1,4 +1,4 @@
-#include "json/json_text.h"
+#include "json/json_text_reference.h"
 
 #include <algorithm>
 #include <charconv>
