@@ -2,29 +2,52 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace exlog::test {
 
+namespace {
+
+void require(bool ok, const char *what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+} // namespace
+
 std::string capture_stdout(const std::function<void()> &body)
 {
-    std::fflush(stdout);
-    std::FILE *sink = std::tmpfile();
-    if (sink == nullptr)
-        throw std::runtime_error("no temporary file for standard output");
+    require(std::fflush(stdout) == 0, "cannot flush standard output");
+    // A file in memory, where the kernel has them; a temporary file else.
+    std::FILE *temporary = nullptr;
+    int fd = memfd_create("stdout-capture", MFD_CLOEXEC);
+    if (fd < 0) {
+        temporary = std::tmpfile();
+        require(temporary != nullptr, "no file for standard output");
+        fd = fileno(temporary);
+    }
     const int saved = dup(STDOUT_FILENO);
-    dup2(fileno(sink), STDOUT_FILENO);
+    require(saved >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO, "cannot send standard output to a file");
     body();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
+    require(std::fflush(stdout) == 0, "cannot flush standard output");
+    require(dup2(saved, STDOUT_FILENO) == STDOUT_FILENO && close(saved) == 0, "cannot put standard output back");
 
     std::string out;
-    std::rewind(sink);
     char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, sink)) > 0;)
-        out.append(chunk, n);
-    std::fclose(sink);
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, chunk, sizeof chunk, at);
+        require(n >= 0, "cannot read the captured output");
+        if (n == 0)
+            break;
+        out.append(chunk, static_cast<std::size_t>(n));
+        at += n;
+    }
+    if (temporary != nullptr)
+        std::fclose(temporary);
+    else
+        close(fd);
     return out;
 }
 

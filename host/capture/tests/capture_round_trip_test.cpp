@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/tests/capture_reading.h"
+#include "capture/tests/carried_fields.h"
 #include "exception_log_record_layout.h"
 #include "exception_report_layout.h"
 #include "exceptionlog.h"
@@ -231,114 +232,16 @@ std::vector<entry_stamp_t> stamps()
 
 // --- What the text carries of them ------------------------------------------
 
-// ctime's text of the process's zone, without its line feed.
-std::string calendar(std::int32_t seconds)
-{
-    const std::time_t when = seconds;
-    std::tm local{};
-    char text[32] = {};
-    if (localtime_r(&when, &local) == nullptr || std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local) == 0)
-        return "?";
-    return text;
-}
-
-// The zones of these tests change their offset by an hour at most.
-bool shown_twice(std::int32_t seconds)
-{
-    const std::int64_t s = seconds;
-    return (s - 3600 >= INT32_MIN && calendar(static_cast<std::int32_t>(s - 3600)) == calendar(seconds)) ||
-           (s + 3600 <= INT32_MAX && calendar(static_cast<std::int32_t>(s + 3600)) == calendar(seconds));
-}
-
-// A description as the text carries it: up to its first NUL (nothing after
-// it is printed), without the line feed that a log record's renderer drops
-// at its end, and without blanks at the end of its lines, which a capture
-// cannot tell from the blanks that pad its lines.
-std::string carried_description(std::string text, bool final_line_feed_dropped)
-{
-    if (final_line_feed_dropped && !text.empty() && text.back() == '\n')
-        text.pop_back();
-    std::string carried;
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        line.erase(line.find_last_not_of(" \t\r") + 1);
-        carried += line;
-        if (end == std::string::npos)
-            return carried;
-        carried += '\n';
-        at = end + 1;
-    }
-}
-
-std::string line_card_name(std::int32_t (*lookup)(std::int32_t, char *), std::int32_t key)
-{
-    char name[256] = {};
-    lookup(key, name);
-    name[sizeof name - 1] = '\0';
-    return name;
-}
-
-std::string catalogue(const char *text)
-{
-    return text != nullptr ? text : "";
-}
-
-void add_time(ordered_json &j, std::int32_t seconds)
-{
-    if (shown_twice(seconds))
-        return;
-    j["time_sec"] = seconds;
-    j["time_utc"] = codec::utc_text(seconds);
-}
-
+// The members that the capture carries of a record: the record as its
+// bytes give it, encoded and read back.
 ordered_json carried(const LogRecordFields &original)
 {
-    const LogRecordFields f = codec::decode_log_record(codec::encode(original).data());
-    const std::int32_t index = log_record::error_type_index(f.dev_err_code);
-    ordered_json j;
-    j["syserr_text"] = catalogue(syserr2str(f.syserr_code));
-    j["dev_id"] = f.dev_id;
-    j["dev_name"] = line_card_name(lc_get_dev_name, f.dev_id);
-    j["errtype_text"] = log_record::errtype_text(f.errtype);
-    j["dev_err_code"] = f.dev_err_code;
-    j["error_type_index"] = index;
-    j["error_type_text"] = catalogue(get_err_type_str(index));
-    j["dev_err_name"] = catalogue(deverrcode_to_str(f.dev_err_code));
-    j["phy_port_layer_name"] = line_card_name(lc_get_portphylayer_name, f.phy_port_layer);
-    j["ports_affected"] =
-        codec::range_list_ports(log_record::ports_from_port_bit_map(f.phy_port_layer, f.port_bit_map));
-    j["dsap"] = f.dsap;
-    j["uuid"] = f.uuid;
-    j["description"] = carried_description(f.description, true);
-    j["jiffies"] = f.jiffies;
-    add_time(j, f.time_sec);
-    j["time_usec"] = f.time_usec;
-    j["dev_inst"] = f.dev_inst;
-    return j;
+    return test::carried_log_record(codec::encode(original).data());
 }
 
 ordered_json carried(const ReportFields &original)
 {
-    const ReportFields f = codec::decode_report(codec::encode(original).data());
-    ordered_json j;
-    j["uuid"] = f.uuid;
-    j["dev_id"] = f.dev_id;
-    j["dev_name"] = line_card_name(lc_get_dev_name, f.dev_id);
-    j["dev_inst"] = f.dev_inst;
-    j["exception_type_text"] = report::exception_type_text(f.exception_type);
-    j["error_type_text"] = report::error_type_text(f.error_type);
-    j["dev_err_code"] = f.dev_err_code;
-    j["syserr_code"] = f.syserr_code;
-    j["syserr_text"] = catalogue(syserr2str(f.syserr_code));
-    j["phy_port_layer_name"] = line_card_name(lc_get_portphylayer_name, f.phy_port_layer);
-    j["port_bit_map"] = codec::report_ports(f.port_bit_map);
-    j["description"] = carried_description(f.description, false);
-    add_time(j, f.time_sec);
-    j["time_usec"] = f.time_usec;
-    j["inband_port_bit_map"] = codec::range_list_ports(f.inband_port_bit_map);
-    return j;
+    return test::carried_report(codec::encode(original).data());
 }
 
 // --- The renderers ----------------------------------------------------------
@@ -399,7 +302,7 @@ template <class Fields> Expected expected(const Fields &f)
 {
     constexpr bool is_log = std::is_same_v<Fields, LogRecordFields>;
     return Expected{is_log ? codec::CaptureLayout::log_record : codec::CaptureLayout::report, carried(f), {}, {},
-                    shown_twice(f.time_sec) ? 1 : 0};
+                    test::shown_twice(f.time_sec) ? 1 : 0};
 }
 
 void expect_read_back(const std::string &text, const std::vector<Expected> &records)
@@ -423,7 +326,7 @@ void expect_read_back(const std::string &text, const std::vector<Expected> &reco
         EXPECT_EQ(got.log_number, want.log_number);
         ASSERT_EQ(got.stamp.has_value(), want.stamp.has_value());
         if (want.stamp) {
-            if (shown_twice(want.stamp->sec))
+            if (test::shown_twice(want.stamp->sec))
                 EXPECT_FALSE(got.stamp->sec);
             else
                 EXPECT_EQ(got.stamp->sec, want.stamp->sec);
@@ -462,7 +365,7 @@ TEST_P(CaptureRoundTrip, EachEntryUnderTheViewersHeaderReadsBackWithItsStamp)
         const entry_stamp_t stamp = all_stamps[n++ % all_stamps.size()];
         Expected e = expected(f);
         e.stamp = stamp;
-        e.notes += shown_twice(stamp.sec) ? 1 : 0;
+        e.notes += test::shown_twice(stamp.sec) ? 1 : 0;
         expect_read_back(under_header(f, stamp), {e});
     };
     for (const LogRecordFields &f : log_records())
@@ -506,7 +409,7 @@ TEST_P(CaptureRoundTrip, EveryFormInOneConsoleCaptureReadsBackInOrder)
             want.push_back(expected(all_reports[i - logs.size()]));
         }
         want.back().stamp = stamp;
-        want.back().notes += shown_twice(stamp.sec) ? 1 : 0;
+        want.back().notes += test::shown_twice(stamp.sec) ? 1 : 0;
     }
     for (const ReportFields &f : all_reports) {
         text += "$ show-one-report\n" + alone(f);
