@@ -110,7 +110,7 @@ EntryKeys keys_of(const Entry &entry, bool needed)
         return keys;
     if (entry.captured) // what its text carries
         return entry_keys(*entry.captured);
-    keys.stamp_sec = entry.stamp.sec;
+    keys.time = entry.stamp.sec;
     if (entry.data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD)
         keys.dev_id = read(entry.bytes.data(), log_record::dev_id);
     else if (entry.data_type == EXCEPTIONLOG_DATA_TYPE_REPORT)

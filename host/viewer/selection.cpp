@@ -9,10 +9,14 @@ EntryKeys entry_keys(const nlohmann::ordered_json &entry)
     EntryKeys keys;
     keys.skipped = entry.contains("skipped");
     if (const auto stamp = entry.find("stamp"); stamp != entry.end())
-        keys.stamp_sec = stamp->at("sec").get<std::int32_t>();
-    if (const auto record = entry.find("record"); record != entry.end())
+        if (const auto sec = stamp->find("sec"); sec != stamp->end())
+            keys.time = sec->get<std::int32_t>();
+    if (const auto record = entry.find("record"); record != entry.end() && record->is_object()) {
+        if (const auto time_sec = record->find("time_sec"); !keys.time && time_sec != record->end())
+            keys.time = time_sec->get<std::int32_t>();
         if (const auto dev_id = record->find("dev_id"); dev_id != record->end())
             keys.dev_id = dev_id->get<std::int32_t>();
+    }
     return keys;
 }
 
@@ -27,9 +31,11 @@ bool EntryFilter::passes(const EntryKeys &keys) const
 {
     if (keys.skipped)
         return true;
-    if (since_ && keys.stamp_sec < *since_)
+    if ((since_ || until_) && !keys.time)
         return false;
-    if (until_ && keys.stamp_sec > *until_)
+    if (since_ && *keys.time < *since_)
+        return false;
+    if (until_ && *keys.time > *until_)
         return false;
     if (dev_ids_.empty())
         return true;

@@ -32,12 +32,17 @@ namespace exlog::view {
 // What the selection looks at in an entry.
 struct EntryKeys {
     bool skipped = false;
-    std::int32_t stamp_sec = 0;
+    // The time that --since and --until go by: the entry's stamp, or where
+    // it has none (a console capture's record outside a viewer's entry
+    // header), its record's own time; none where neither is known (a time
+    // that the zone showed twice), and --since and --until leave it out.
+    std::optional<std::int32_t> time;
     std::optional<std::int32_t> dev_id; // none without a record
 };
 
 // The keys of an entry in its --json form (entry_to_json.h): "skipped" marks a
-// skipped entry, "stamp"."sec" its stamp, "record"."dev_id" its device.
+// skipped entry, "stamp"."sec" its stamp, else "record"."time_sec" its time,
+// "record"."dev_id" its device.
 EntryKeys entry_keys(const nlohmann::ordered_json &entry);
 
 // --since, --until and --dev-id.

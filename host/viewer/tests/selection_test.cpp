@@ -23,25 +23,36 @@ TEST(EntryKeys, OfEveryKindOfEntry)
 {
     const EntryKeys log = entry_keys(test::log_entry(test::log_fields(32), {1751327999, 5}));
     EXPECT_FALSE(log.skipped);
-    EXPECT_EQ(log.stamp_sec, 1751327999);
+    EXPECT_EQ(log.time, 1751327999);
     EXPECT_EQ(log.dev_id, 32);
 
     exlog::codec::ReportFields report;
     report.dev_id = 65535;
     const EntryKeys of_report = entry_keys(test::report_entry(report, {-5, 0}));
     EXPECT_FALSE(of_report.skipped);
-    EXPECT_EQ(of_report.stamp_sec, -5);
+    EXPECT_EQ(of_report.time, -5);
     EXPECT_EQ(of_report.dev_id, 65535);
 
     const EntryKeys unknown = entry_keys(test::unknown_type_entry({7, 0}));
     EXPECT_FALSE(unknown.skipped);
-    EXPECT_EQ(unknown.stamp_sec, 7);
+    EXPECT_EQ(unknown.time, 7);
     EXPECT_FALSE(unknown.dev_id);
 
     EXPECT_TRUE(entry_keys(test::unreadable_entry()).skipped);
     const EntryKeys cut = entry_keys(test::short_entry({9, 0}));
     EXPECT_TRUE(cut.skipped);
     EXPECT_FALSE(cut.dev_id);
+}
+
+// A console capture's record has a stamp only under a viewer's entry header,
+// and a part of it may be missing: its record's own time stands in.
+TEST(EntryKeys, OfACaptureGoByTheRecordsTimeWhereTheStampHasNoSeconds)
+{
+    const auto captured = [](const char *text) { return entry_keys(nlohmann::ordered_json::parse(text)); };
+    EXPECT_EQ(captured(R"({"line": 3, "record": {"dev_id": 32, "time_sec": 100}})").time, 100);
+    EXPECT_EQ(captured(R"({"line": 3, "stamp": {"usec": 5}, "record": {"time_sec": 100}})").time, 100);
+    EXPECT_EQ(captured(R"({"line": 3, "stamp": {"sec": 7}, "record": {"time_sec": 100}})").time, 7);
+    EXPECT_FALSE(captured(R"({"line": 3, "record": {"dev_id": 32}})").time) << "a time the zone showed twice";
 }
 
 struct FilterRow {
@@ -95,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterRow{"device_but_time_outside", now + 1, {}, {32}, at_now, false},
                     FilterRow{"no_device_of_its_own", {}, {}, {0}, without_device, false},
                     FilterRow{"no_device_but_time", now, {}, {}, without_device, true},
+                    FilterRow{"no_time_since", now, {}, {}, EntryKeys{false, std::nullopt, 32}, false},
+                    FilterRow{"no_time_until", {}, now, {}, EntryKeys{false, std::nullopt, 32}, false},
+                    FilterRow{"no_time_device_only", {}, {}, {32}, EntryKeys{false, std::nullopt, 32}, true},
                     FilterRow{"skipped_outside_the_times", 5, 6, {}, skipped, true},
                     FilterRow{"skipped_of_no_device", {}, {}, {32}, skipped, true}));
 
