@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "capture/capture_text.h"
+#include "capture/prompt.h"
 #include "standin/catalogue.h"
 #include "exceptionlog.h"
 #include "text/utc_text.h"
@@ -65,6 +67,14 @@ struct CaptureEntries::State {
     void read_line();
     void add(std::string_view bytes);
     void feed_line();
+
+    // The devices that prompts named, by the line they stood on: a record
+    // is given a few lines after its last, when a later prompt may have
+    // been met already, so each goes by the last prompt before its first
+    // line. Only the latest few are kept.
+    std::deque<std::pair<std::size_t, std::string>> prompts;
+    void note_prompt(std::string_view text);
+    std::optional<std::string> device_before(std::size_t first_line) const;
 };
 
 CaptureEntries::State::State(codec::ByteSource &source_, std::string name_)
@@ -79,6 +89,8 @@ void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
     ordered_json j;
     j["source"] = name;
     j["entry"] = ++entries;
+    if (std::optional<std::string> device = device_before(record.first_line))
+        j["device"] = std::move(*device);
     j["data_type"] = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
                                                                        : EXCEPTIONLOG_DATA_TYPE_REPORT;
     if (record.stamp)
@@ -104,6 +116,25 @@ void CaptureEntries::State::take_problem(codec::CaptureProblem &&problem)
     ready.push_back(std::move(item));
 }
 
+void CaptureEntries::State::note_prompt(std::string_view text)
+{
+    const std::optional<std::string_view> device = codec::prompt_device(text);
+    if (!device || (!prompts.empty() && prompts.back().second == *device))
+        return;
+    constexpr std::size_t kept = 16;
+    if (prompts.size() == kept)
+        prompts.pop_front();
+    prompts.emplace_back(line_number, std::string(*device));
+}
+
+std::optional<std::string> CaptureEntries::State::device_before(std::size_t first_line) const
+{
+    for (auto prompt = prompts.rbegin(); prompt != prompts.rend(); ++prompt)
+        if (prompt->first < first_line)
+            return prompt->second;
+    return std::nullopt;
+}
+
 void CaptureEntries::State::add(std::string_view bytes)
 {
     if (const std::size_t last = bytes.find_last_not_of(blanks); last != std::string_view::npos)
@@ -117,6 +148,8 @@ void CaptureEntries::State::feed_line()
 {
     ++line_number;
     const std::size_t mark = line_number == 1 && line.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+    if (content - mark <= codec::CaptureReader::max_line_bytes)
+        note_prompt(std::string_view(line).substr(mark, content - mark));
     if (content - mark <= codec::CaptureReader::max_line_bytes)
         reader.feed(std::string_view(line).substr(0, content), line_number);
     else

@@ -13,6 +13,9 @@
 // An entry's object has, in this order, for what the text carries:
 //   "source"     the input's name
 //   "entry"      counted from 1 among the records given from the input
+//   "device"     the device that the last prompt before the record's first
+//                line named ("edge-1#", "edge-1>", "edge-1(config)#":
+//                capture/prompt.h), where one did
 //   "data_type"  1027 for a log record, 1028 for a report
 //   "stamp"      under a viewer's entry header: {"sec", "usec", "utc"},
 //                each part that the header does not give left out (and

@@ -33,16 +33,19 @@ using EntryFailure = codec::RecordJsonError;
 constexpr const char *entry_members = "data_type, stamp, record";
 
 // The members that an entry may hold, in the order of member_names.
-enum class Member : std::uint8_t { data_type, stamp, record, source, entry, slot, log, bytes, skipped, catalogue, line };
-constexpr std::string_view member_names[] = {"data_type", "stamp", "record",  "source",    "entry", "slot",
-                                             "log",       "bytes", "skipped", "catalogue", "line"};
+enum class Member : std::uint8_t {
+    data_type, stamp, record, source, entry, slot, log, bytes, skipped, catalogue, line, device
+};
+constexpr std::string_view member_names[] = {"data_type", "stamp",     "record", "source", "entry",
+                                             "slot",      "log",       "bytes",  "skipped", "catalogue",
+                                             "line",      "device"};
 constexpr codec::NameIndex member_index{member_names};
 
 std::string members_list()
 {
     return std::string("the members are ") + entry_members +
-           "; --json also writes source, entry, slot, log, bytes, skipped, catalogue, and line for a console "
-           "capture's record";
+           "; --json also writes source, entry, slot, log, bytes, skipped, catalogue, and line and device for "
+           "a console capture's record";
 }
 
 // Where a value of the entry stands: the entry itself, one of its members,
@@ -247,6 +250,8 @@ void read_captured(const Members &members, Entry &entry)
     entry.place = entry.source + ", entry " + std::to_string(entry.number);
     captured["source"] = entry.source;
     captured["entry"] = entry.number;
+    if (const json *device = members[Member::device])
+        captured["device"] = text_at(At{"device"}, *device);
     captured["data_type"] = entry.data_type;
     if (const json *stamp = members[Member::stamp]) {
         if (!stamp->is_object())
@@ -315,6 +320,8 @@ void read_entry(const json &value, Entry &entry)
         read_captured(members, entry);
         return;
     }
+    if (members[Member::device] != nullptr)
+        fail(At{"device"}, "device, the prompt's device of a console capture's record, goes with line");
     const json *data_type = members[Member::data_type];
     const json *skipped = members[Member::skipped];
     if (data_type == nullptr && skipped != nullptr)
