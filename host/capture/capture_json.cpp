@@ -137,13 +137,13 @@ void check_derived(const MemberShape &member, std::string_view name, const json 
     const char *source = member.shape->key;
     if (!fields.contains(source))
         fail(name, std::string(name) + " is derived from " + source + ", which the record does not give");
-    const ordered_json derived =
+    const ordered_json given =
         member.role == Role::error_type_index
             ? ordered_json(log_record::error_type_index(fields.at(source).get<std::uint32_t>()))
             : ordered_json(utc_text(fields.at(source).get<std::int32_t>()));
-    if (json(derived) != value)
+    if (json(given) != value)
         fail(name, shown_cut(value.dump(-1, ' ', false, json::error_handler_t::replace), "characters") +
-                       " disagrees with " + source + ", which gives " + derived.dump());
+                       " disagrees with " + source + ", which gives " + given.dump());
 }
 
 } // namespace

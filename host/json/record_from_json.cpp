@@ -142,7 +142,7 @@ bool within(const Integer &n, std::int64_t min, std::int64_t max)
            (min <= 0 || n.magnitude >= static_cast<std::uint64_t>(min));
 }
 
-void text_value(std::string &field, const json &value, std::size_t size)
+void text_value(std::string &into, const json &value, std::size_t size)
 {
     if (!value.is_string())
         fail_about(value, [](const json &v, std::string_view number) { return "expected a text, got " + kind_shown(v, number); });
@@ -153,7 +153,7 @@ void text_value(std::string &field, const json &value, std::size_t size)
              " would cut the text short: the field is a C string");
     if (text.size() > size)
         fail(std::to_string(text.size()) + " bytes do not fit in the field's " + std::to_string(size));
-    field = text;
+    into = text;
 }
 
 // Adds the ports of an array one by one; a port of any sign or width that
@@ -200,20 +200,20 @@ std::array<std::uint64_t, 8> report_ports_value(const json &value)
 template <class Fields, std::size_t I> void read_field(Fields &fields, const json &value)
 {
     constexpr const auto &row = std::get<I>(table_of<Fields>());
-    auto &field = fields.*row.member;
-    using T = std::remove_cvref_t<decltype(field)>;
+    auto &member = fields.*row.member;
+    using T = std::remove_cvref_t<decltype(member)>;
     if constexpr (std::is_same_v<T, std::string>)
-        text_value(field, value, row.layout.size);
+        text_value(member, value, row.layout.size);
     else if constexpr (std::is_same_v<T, std::array<std::uint64_t, 8>>)
-        field = report_ports_value(value);
+        member = report_ports_value(value);
     else if constexpr (row.kind == FieldKind::port_map)
-        field = port_map_value(value, *row.ports);
+        member = port_map_value(value, *row.ports);
     else if constexpr (row.kind == FieldKind::time_sec)
-        field = json_seconds(value);
+        member = json_seconds(value);
     else if constexpr (row.kind == FieldKind::in_use)
-        field = value.is_boolean() ? T{value.get<bool>()} : json_integer<T>(value);
+        member = value.is_boolean() ? T{value.get<bool>()} : json_integer<T>(value);
     else
-        field = json_integer<T>(value);
+        member = json_integer<T>(value);
 }
 
 template <class Fields> struct Member {
