@@ -19,6 +19,8 @@
 #   -DSTATUS=...        the exit status expected
 #   -DOUT=... -DERR=... files of the output expected; empty, or a file that
 #                       does not exist: nothing
+#   -DERR_INLINE=ON     ERR holds what the case's row gives as its message
+#                       (USAGE or MESSAGES), written at configure time
 #   -DOUT_KIND=text|json|bytes (bytes: written to a file straight and compared
 #                       byte for byte, for CSV's CR LF)
 #   -DACTUAL_DIR=...    where what it printed is kept for a look
@@ -52,7 +54,12 @@ if(UPDATE)
   foreach(pair "OUT;${actual_out}" "ERR;${actual_err}")
     list(GET pair 0 which)
     list(GET pair 1 actual)
-    if(${which})
+    if(${which} AND which STREQUAL "ERR" AND ERR_INLINE)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ERR} ${actual} RESULT_VARIABLE differ)
+      if(differ)
+        message("${PROGRAM} ${args}: standard error is not the row's message; edit the row (printed: ${actual})")
+      endif()
+    elseif(${which})
       file(READ ${actual} text)
       if(text STREQUAL "" AND NOT EXISTS ${${which}})
         continue()
@@ -86,7 +93,11 @@ function(compare_text what expected_file actual_file)
   endif()
 endfunction()
 
-compare_text("standard error" "${ERR}" ${actual_err})
+set(err_what "standard error")
+if(ERR_INLINE)
+  set(err_what "standard error, against the message of the row,")
+endif()
+compare_text("${err_what}" "${ERR}" ${actual_err})
 
 # Sets <prefix>_count and <prefix>_0, <prefix>_1, ... to the lines of a text,
 # without going through CMake lists, which would split at semicolons.
@@ -108,7 +119,7 @@ function(split_lines text prefix)
   set(${prefix}_count ${count} PARENT_SCOPE)
 endfunction()
 
-if(OUT_KIND STREQUAL "json")
+if(OUT_KIND STREQUAL "json" AND NOT ("${OUT}" STREQUAL "" OR NOT EXISTS "${OUT}"))
   # One object per line, each equal as a JSON value to the expected line:
   # the same members with the same types and values, in any order.
   file(READ ${OUT} expected_text)
