@@ -19,6 +19,8 @@
 #   -DSTATUS=...        the exit status expected
 #   -DOUT=... -DERR=... files of the output expected; empty, or a file that
 #                       does not exist: nothing
+#   -DERR_INLINE=ON     ERR holds what the case's row gives as its message
+#                       (USAGE or MESSAGES), written at configure time
 #   -DOUT_KIND=text|json|bytes (bytes: written to a file straight and compared
 #                       byte for byte, for CSV's CR LF)
 #   -DACTUAL_DIR=...    where what it printed is kept for a look
@@ -52,7 +54,12 @@ if(UPDATE)
   foreach(pair "OUT;${actual_out}" "ERR;${actual_err}")
     list(GET pair 0 which)
     list(GET pair 1 actual)
-    if(${which})
+    if(${which} AND which STREQUAL "ERR" AND ERR_INLINE)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ERR} ${actual} RESULT_VARIABLE differ)
+      if(differ)
+        message("${PROGRAM} ${args}: standard error is not the row's message; edit the row (printed: ${actual})")
+      endif()
+    elseif(${which})
       file(READ ${actual} text)
       if(text STREQUAL "" AND NOT EXISTS ${${which}})
         continue()
@@ -63,9 +70,11 @@ if(UPDATE)
   return()
 endif()
 
-set(failures)
+# What went wrong, a paragraph each: a text, not a list, so that the
+# semicolons of a message show as they are.
+set(failures "")
 if(NOT status STREQUAL STATUS)
-  list(APPEND failures "exit status ${status}, expected ${STATUS}")
+  string(APPEND failures "exit status ${status}, expected ${STATUS}\n")
 endif()
 
 # Compares a file of what was printed with the file expected (nothing where
@@ -74,7 +83,7 @@ function(compare_text what expected_file actual_file)
   if("${expected_file}" STREQUAL "" OR NOT EXISTS "${expected_file}")
     file(READ ${actual_file} actual)
     if(NOT actual STREQUAL "")
-      set(failures ${failures} "${what}, expected empty (kept in ${actual_file}):\n${actual}" PARENT_SCOPE)
+      set(failures "${failures}${what}, expected empty (kept in ${actual_file}):\n${actual}\n" PARENT_SCOPE)
     endif()
     return()
   endif()
@@ -82,11 +91,15 @@ function(compare_text what expected_file actual_file)
     RESULT_VARIABLE differ)
   if(differ)
     execute_process(COMMAND diff -u ${expected_file} ${actual_file} OUTPUT_VARIABLE diff)
-    set(failures ${failures} "${what} differs from ${expected_file}:\n${diff}" PARENT_SCOPE)
+    set(failures "${failures}${what} differs from ${expected_file}:\n${diff}\n" PARENT_SCOPE)
   endif()
 endfunction()
 
-compare_text("standard error" "${ERR}" ${actual_err})
+set(err_what "standard error")
+if(ERR_INLINE)
+  set(err_what "standard error, against the message of the row,")
+endif()
+compare_text("${err_what}" "${ERR}" ${actual_err})
 
 # Sets <prefix>_count and <prefix>_0, <prefix>_1, ... to the lines of a text,
 # without going through CMake lists, which would split at semicolons.
@@ -108,25 +121,25 @@ function(split_lines text prefix)
   set(${prefix}_count ${count} PARENT_SCOPE)
 endfunction()
 
-if(OUT_KIND STREQUAL "json")
+if(OUT_KIND STREQUAL "json" AND NOT ("${OUT}" STREQUAL "" OR NOT EXISTS "${OUT}"))
   # One object per line, each equal as a JSON value to the expected line:
   # the same members with the same types and values, in any order.
   file(READ ${OUT} expected_text)
   split_lines("${expected_text}" expected)
   split_lines("${out}" actual)
   if(NOT expected_count EQUAL actual_count)
-    list(APPEND failures "${actual_count} lines of JSON, expected ${expected_count}:\n${out}")
+    string(APPEND failures "${actual_count} lines of JSON, expected ${expected_count}:\n${out}\n")
   else()
     math(EXPR last "${expected_count} - 1")
     foreach(i RANGE ${last})
       string(JSON type ERROR_VARIABLE parse_error TYPE "${actual_${i}}")
       if(parse_error OR NOT type STREQUAL "OBJECT")
-        list(APPEND failures "line ${i} is not a JSON object: ${actual_${i}}")
+        string(APPEND failures "line ${i} is not a JSON object: ${actual_${i}}\n")
         continue()
       endif()
       string(JSON equal EQUAL "${expected_${i}}" "${actual_${i}}")
       if(NOT equal)
-        list(APPEND failures "line ${i} is not the JSON expected\n  expected: ${expected_${i}}\n  actual:   ${actual_${i}}")
+        string(APPEND failures "line ${i} is not the JSON expected\n  expected: ${expected_${i}}\n  actual:   ${actual_${i}}\n")
       endif()
     endforeach()
   endif()
@@ -134,9 +147,8 @@ else()
   compare_text("standard output" "${OUT}" ${actual_out})
 endif()
 
-if(failures)
+if(NOT failures STREQUAL "")
   # A plain message keeps the diff as it is; FATAL_ERROR would reflow it.
-  string(REPLACE ";" "\n" report "${failures}")
-  message("${report}")
+  message("${failures}")
   message(FATAL_ERROR "${PROGRAM} ${args}: not what was expected")
 endif()
