@@ -9,6 +9,7 @@
 
 #include "capture/capture_text.h"
 #include "capture/prompt.h"
+#include "capture/terminal_line.h"
 #include "standin/catalogue.h"
 #include "exceptionlog.h"
 #include "text/utc_text.h"
@@ -24,8 +25,14 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view blanks = " \t";
 
 // What a line holds of a line: as many bytes as the reader may need, a
-// byte-order mark on line 1 besides.
-constexpr std::size_t held_line_bytes = codec::CaptureReader::max_line_bytes + byte_order_mark.size();
+// byte-order mark on line 1 besides, and room for the escape codes, returns
+// and backspaces of a terminal's log among them.
+constexpr std::size_t held_line_bytes = 4 * (codec::CaptureReader::max_line_bytes + byte_order_mark.size());
+
+// How the input's lines end, as its first line end tells: at line feeds
+// (LF or CR LF), where a carriage return followed by more of the line is
+// the terminal's return to the line's start; or at carriage returns alone.
+enum class LineEnds { unknown, line_feeds, returns };
 
 ordered_json stamp_json(const codec::CaptureStamp &stamp)
 {
@@ -42,10 +49,11 @@ ordered_json stamp_json(const codec::CaptureStamp &stamp)
 } // namespace
 
 struct CaptureEntries::State {
-    State(codec::ByteSource &source, std::string name);
+    State(codec::ByteSource &source, std::string name, bool head_has_line_feed);
 
     codec::ByteSource &source;
     std::string name;
+    bool head_has_line_feed;
     std::size_t entries = 0;
     std::deque<CaptureItem> ready;
     codec::CaptureReader reader;
@@ -60,7 +68,11 @@ struct CaptureEntries::State {
     std::size_t length = 0;     // all its bytes
     std::size_t content = 0;    // its bytes up to its last one that is not a blank
     bool after_cr = false;      // the last line ended with a carriage return
+    bool pending_cr = false;    // a carriage return whose next byte tells what it is
+    bool source_ended = false;
+    LineEnds line_ends = LineEnds::unknown;
     std::size_t line_number = 0;
+    std::string rendered;       // the line as the terminal showed it
 
     void take_record(codec::CaptureRecord &&record);
     void take_problem(codec::CaptureProblem &&problem);
@@ -77,8 +89,8 @@ struct CaptureEntries::State {
     std::optional<std::string> device_before(std::size_t first_line) const;
 };
 
-CaptureEntries::State::State(codec::ByteSource &source_, std::string name_)
-    : source(source_), name(std::move(name_)),
+CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool head_has_line_feed_)
+    : source(source_), name(std::move(name_)), head_has_line_feed(head_has_line_feed_),
       reader([this](codec::CaptureRecord &&record) { take_record(std::move(record)); },
              [this](codec::CaptureProblem &&problem) { take_problem(std::move(problem)); })
 {
@@ -144,16 +156,29 @@ void CaptureEntries::State::add(std::string_view bytes)
     length += bytes.size();
 }
 
+// The line, as the terminal showed it, to the reader; a pager's prompt
+// left on a line of its own is not text of the listing, and is not fed.
 void CaptureEntries::State::feed_line()
 {
     ++line_number;
     const std::size_t mark = line_number == 1 && line.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
-    if (content - mark <= codec::CaptureReader::max_line_bytes)
-        note_prompt(std::string_view(line).substr(mark, content - mark));
-    if (content - mark <= codec::CaptureReader::max_line_bytes)
-        reader.feed(std::string_view(line).substr(0, content), line_number);
-    else
-        reader.feed_overlong(content - mark, line_number);
+    std::string_view text = std::string_view(line).substr(0, std::min(content, line.size()));
+    std::size_t shown = content - mark;
+    if (content <= line.size() && codec::needs_rendering(text)) {
+        // Blanks after a return overwrite what stood there: the line is
+        // rendered with them, and cut after.
+        const std::size_t limit = codec::CaptureReader::max_line_bytes + mark + 1;
+        const std::size_t rendered_length = codec::render_terminal_line(line, rendered, limit);
+        const std::size_t last = rendered.find_last_not_of(blanks);
+        text = std::string_view(rendered).substr(0, last == std::string::npos ? 0 : last + 1);
+        shown = (rendered_length > rendered.size() ? rendered_length : text.size()) - std::min(mark, text.size());
+    }
+    if (shown <= codec::CaptureReader::max_line_bytes)
+        note_prompt(text.substr(std::min(mark, text.size())));
+    if (shown > codec::CaptureReader::max_line_bytes)
+        reader.feed_overlong(shown, line_number);
+    else if (!codec::is_pager_prompt(text.substr(mark)))
+        reader.feed(text, line_number);
     line.clear();
     length = 0;
     content = 0;
@@ -165,8 +190,14 @@ void CaptureEntries::State::read_line()
     for (;;) {
         if (at == end) {
             at = 0;
-            end = source.read(chunk.data(), chunk.size());
+            end = source_ended ? 0 : source.read(chunk.data(), chunk.size());
             if (end == 0) {
+                source_ended = true;
+                if (pending_cr) {
+                    pending_cr = false;
+                    feed_line();
+                    return;
+                }
                 if (length > 0)
                     feed_line();
                 reader.finish();
@@ -181,6 +212,28 @@ void CaptureEntries::State::read_line()
                 continue;
             }
         }
+        if (pending_cr) {
+            // CR LF, or CR before CR, ends the line; CR before more text is
+            // the terminal's return where the lines end at line feeds.
+            pending_cr = false;
+            const char next = chunk[at];
+            if (next == '\n') {
+                ++at;
+                if (line_ends == LineEnds::unknown)
+                    line_ends = LineEnds::line_feeds;
+            } else if (line_ends == LineEnds::line_feeds && next != '\r') {
+                add("\r");
+                continue;
+            } else if (line_ends == LineEnds::unknown) {
+                line_ends = next != '\r' && head_has_line_feed ? LineEnds::line_feeds : LineEnds::returns;
+                if (line_ends == LineEnds::line_feeds) {
+                    add("\r");
+                    continue;
+                }
+            }
+            feed_line();
+            return;
+        }
         const std::string_view rest(chunk.data() + at, end - at);
         const std::size_t stop = rest.find_first_of("\r\n");
         if (stop == std::string_view::npos) {
@@ -189,15 +242,23 @@ void CaptureEntries::State::read_line()
             continue;
         }
         add(rest.substr(0, stop));
-        after_cr = rest[stop] == '\r';
         at += stop + 1;
+        if (rest[stop] == '\r') {
+            if (line_ends != LineEnds::returns) {
+                pending_cr = true;
+                continue;
+            }
+            after_cr = true;
+        } else if (line_ends == LineEnds::unknown) {
+            line_ends = LineEnds::line_feeds;
+        }
         feed_line();
         return;
     }
 }
 
-CaptureEntries::CaptureEntries(codec::ByteSource &source, std::string name)
-    : state_(std::make_unique<State>(source, std::move(name)))
+CaptureEntries::CaptureEntries(codec::ByteSource &source, std::string name, std::string_view head)
+    : state_(std::make_unique<State>(source, std::move(name), head.find('\n') != std::string_view::npos))
 {
 }
 

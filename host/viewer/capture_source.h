@@ -6,9 +6,19 @@
 //
 // Lines end at a line feed, a carriage return and line feed, or a carriage
 // return alone (a capture saved with such line ends is read line by line
-// all the same; "\r\r\n" is a line and an empty one). They are numbered
-// from 1. A line longer than the reader's bound (after its trailing
-// blanks) is not held: the reader gets its length alone.
+// all the same; "\r\r\n" is a line and an empty one). Which of them the
+// input's lines end with is told by its first line end: where that is a
+// line feed (alone or after a carriage return), a carriage return followed
+// by more of the line is a terminal's return to the line's start (a pager's
+// prompt erased), not a line end; where it is a carriage return before more
+// text, the input's head tells: it holds a line feed, or it ends its lines
+// with carriage returns alone. Lines are numbered from 1. Each line is
+// read as the terminal showed it (capture/terminal_line.h: escape codes
+// take no room, returns and backspaces overwrite, erase in line erases); a
+// pager's prompt left on a line of its own (codec::is_pager_prompt) is
+// passed over, keeping its number. A line longer than the reader's bound
+// (as shown, after its trailing blanks) is not held: the reader gets its
+// length alone.
 //
 // An entry's object has, in this order, for what the text carries:
 //   "source"     the input's name
@@ -33,6 +43,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -58,8 +69,9 @@ struct CaptureItem {
 class CaptureEntries {
 public:
     // `name` is how entries and notes name the input. The source is read
-    // as next needs it.
-    CaptureEntries(codec::ByteSource &source, std::string name);
+    // as next needs it; `head` is its first bytes, as far as they are known
+    // before (whether they hold a line feed).
+    CaptureEntries(codec::ByteSource &source, std::string name, std::string_view head = {});
     ~CaptureEntries();
     CaptureEntries(const CaptureEntries &) = delete;
     CaptureEntries &operator=(const CaptureEntries &) = delete;

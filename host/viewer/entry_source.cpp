@@ -17,7 +17,7 @@ namespace {
 class CapturedEntries final : public EntrySource {
 public:
     CapturedEntries(Input &input, Report &report, std::string zone_note)
-        : entries_(input, input.name()), name_(input.name()), report_(report), zone_note_(std::move(zone_note))
+        : entries_(input, input.name(), input.head()), name_(input.name()), report_(report), zone_note_(std::move(zone_note))
     {
     }
 

@@ -136,6 +136,15 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         try {
             host::read_naming_file<InputError>(file == "-" ? std::string("standard input") : file, [&] {
                 Input input(file);
+                // Text in another encoding is read as UTF-8 from the start.
+                if (!options.data_type && !options.slots && options.format != InputFormat::binary &&
+                    options.format != InputFormat::hex)
+                    if (const TextEncoding encoding = encoding_of(input.head(), input.head_is_whole());
+                        encoding != TextEncoding::utf8) {
+                        input.read_as(encoding);
+                        if (encoding == TextEncoding::windows1252)
+                            report.say(input.name() + ": not UTF-8; read as Windows-1252", all_shown);
+                    }
                 // An empty export among many is named and passed over: it
                 // holds no entry, which does not stop the others. Given a
                 // data type, an empty file is an entry without bytes.

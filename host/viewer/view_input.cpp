@@ -45,6 +45,18 @@ std::size_t Input::read_file(char *into, std::size_t size)
     return n;
 }
 
+void Input::read_as(TextEncoding encoding)
+{
+    decoder_ = text_decoder(encoding);
+    if (!decoder_)
+        return;
+    std::string head;
+    decoder_->decode(head_, head);
+    if (whole_)
+        decoder_->finish(head);
+    head_ = std::move(head);
+}
+
 std::size_t Input::read(char *into, std::size_t size)
 {
     if (given_ < head_.size()) {
@@ -53,7 +65,28 @@ std::size_t Input::read(char *into, std::size_t size)
         given_ += n;
         return n;
     }
-    return whole_ ? 0 : read_file(into, size);
+    if (whole_)
+        return 0;
+    if (!decoder_)
+        return read_file(into, size);
+    while (decoded_given_ == decoded_.size()) {
+        if (finished_)
+            return 0;
+        decoded_.clear();
+        decoded_given_ = 0;
+        char raw[4096];
+        const std::size_t n = read_file(raw, sizeof raw);
+        if (n == 0) {
+            decoder_->finish(decoded_);
+            finished_ = true;
+        } else {
+            decoder_->decode(std::string_view(raw, n), decoded_);
+        }
+    }
+    const std::size_t n = std::min(size, decoded_.size() - decoded_given_);
+    std::memcpy(into, decoded_.data() + decoded_given_, n);
+    decoded_given_ += n;
+    return n;
 }
 
 } // namespace exlog::view

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "text/byte_source.h"
+#include "viewer/text_encoding.h"
 
 namespace exlog::view {
 
@@ -36,6 +37,10 @@ public:
     // read.
     std::size_t read(char *into, std::size_t size) override;
 
+    // From now on the input is read as text in the encoding, as UTF-8: the
+    // head (not yet given) is decoded at once, the rest a chunk at a time.
+    void read_as(TextEncoding encoding);
+
 private:
     std::size_t read_file(char *into, std::size_t size);
 
@@ -45,6 +50,10 @@ private:
     std::string head_;
     std::size_t given_ = 0; // of the head
     bool whole_ = false;
+    std::unique_ptr<TextDecoder> decoder_; // none for UTF-8
+    std::string decoded_;                  // decoded past the head, not yet given
+    std::size_t decoded_given_ = 0;
+    bool finished_ = false;
 };
 
 } // namespace exlog::view

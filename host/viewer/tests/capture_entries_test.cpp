@@ -25,7 +25,7 @@ std::vector<view::CaptureItem> items_of(std::string_view text, std::size_t chunk
                                         const std::string &name = "capture.txt")
 {
     codec::MemorySource source(text, chunk);
-    view::CaptureEntries entries(source, name);
+    view::CaptureEntries entries(source, name, text.substr(0, std::size_t{64} << 10));
     std::vector<view::CaptureItem> items;
     for (view::CaptureItem item; entries.next(item);)
         items.push_back(std::move(item));
@@ -178,6 +178,51 @@ TEST_P(CaptureFiles, ReadTheSameWithAnyLineEnds)
     for (const std::string &text : {replaced(lf, "\n", "\r\n"), replaced(lf, "\n", "\r")})
         for (const std::size_t chunk : {1, 4096})
             EXPECT_EQ(events_text(items_of(text, chunk), "capture.txt"), expected) << "chunks of " << chunk;
+}
+
+// Passed through a terminal: the same records, read from the lines as the
+// terminal showed them, whatever the chunks (a sequence or a CR LF cut
+// between two).
+std::string each_line(const std::string &lf, const std::string &before, const std::string &after)
+{
+    std::string out;
+    for (std::size_t at = 0; at < lf.size();) {
+        const std::size_t end = std::min(lf.find('\n', at), lf.size());
+        out += before + lf.substr(at, end - at) + after + (end < lf.size() ? "\n" : "");
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST_P(CaptureFiles, ReadTheSameAsTheTerminalShowedThem)
+{
+    const std::string lf = replaced(test::file_text(GetParam().path), "\r\n", "\n");
+    const std::string expected = events_text(items_of(lf), "capture.txt");
+    const std::string erased_by_returns = "--More--\r        \r";
+    const std::string erased_by_backspaces = "--More--\b\b\b\b\b\b\b\b        \b\b\b\b\b\b\b\b";
+    const std::string erased_highlighted = "\x1B[7m--More--\x1B[m\r\x1B[K";
+    const struct {
+        const char *how;
+        std::string text;
+    } ways[] = {
+        {"erase to the line's end after each line", each_line(lf, "", "\x1B[K")},
+        {"the same with CR LF", replaced(each_line(lf, "", "\x1B[K"), "\n", "\r\n")},
+        {"highlighted banners", replaced(replaced(lf, "*** Log#", "\x1B[1m*** Log#"), " ***\n", " ***\x1B[0m\n")},
+        {"a prompt erased by returns before each line", each_line(lf, erased_by_returns, "")},
+        {"a prompt erased by backspaces before each line", each_line(lf, erased_by_backspaces, "")},
+        {"a highlighted prompt erased before each line", replaced(each_line(lf, erased_highlighted, ""), "\n", "\r\n")},
+        {"a prompt left on lines of its own", replaced(lf, "\n", "\n --More-- \n(END)\nlines 1-24/99 5%\n")},
+        {"bracketed paste and window titles", each_line(lf, "\x1B]0;switch\a\x1B[200~", "\x1B[201~")},
+    };
+    for (const auto &way : ways)
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+            // A prompt left on lines of its own keeps its lines' numbers.
+            if (std::string_view(way.how).starts_with("a prompt left"))
+                EXPECT_EQ(entries_of(items_of(way.text, chunk)).size(), entries_of(items_of(lf)).size()) << way.how;
+            else
+                EXPECT_EQ(events_text(items_of(way.text, chunk), "capture.txt"), expected)
+                    << way.how << ", chunks of " << chunk;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CaptureFiles, testing::ValuesIn(capture_files()),

@@ -70,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{"viewer_entry_header", "Time zone: UTC; catalogue: sample\n\n"
                   "Exception Log Record :  Thu Jan  1 00:00:00 1970 \n", InputFormat::text},
         FormatRow{"label_line_alone", "Device Id         : 16", InputFormat::text},
+        // A terminal's session log: escape codes on every line, a pager's
+        // prompt erased by backspaces; the lines read as shown.
+        FormatRow{"session_log_erasing_each_line",
+                  "\x1B[1m*** Log# 0 ***\x1B[0m\x1B[K\r\nDevice Id : 16\x1B[K\r\nDSAP : 5\x1B[K\r\n", InputFormat::text},
+        FormatRow{"pager_prompt_erased_by_backspaces",
+                  "--More--\b\b\b\b\b\b\b\b        \b\b\b\b\b\b\b\bDevice Id         : 16\n", InputFormat::text},
         FormatRow{"capture_after_byte_order_mark", bom + "*** Log# 0 ***\n", InputFormat::text},
         // A prompt that starts with [ is no JSON where a capture follows.
         FormatRow{"capture_after_bracket_prompt", "[admin@switch ~]$ show exception-log\n*** Log# 0 ***\n",
