@@ -87,6 +87,8 @@ void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
     if (record.log_number)
         j["log"] = *record.log_number;
     j["line"] = record.first_line;
+    if (record.partial)
+        j["partial"] = true;
     if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
         j["catalogue"] = catalogue->name;
     j["record"] = std::move(record.fields);
@@ -100,7 +102,8 @@ void CaptureEntries::State::take_problem(codec::CaptureProblem &&problem)
     CaptureItem item;
     item.is_note = true;
     item.note = name + ":" + problem.text();
-    item.record_skipped = problem.record_skipped;
+    item.record_skipped = problem.record_skipped || problem.record_partial;
+    item.record_partial = problem.record_partial;
     ready.push_back(std::move(item));
 }
 

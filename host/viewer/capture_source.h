@@ -21,6 +21,8 @@
 //                slot of a whole log gives it
 //   "line"       the line where the record starts (its banner, its entry
 //                header, or its first field)
+//   "partial"    true where the record broke off: the members are those
+//                read before the break
 //   "catalogue"  the name of the catalogue in use, as for any entry
 //   "record"     the fields that the text carries (capture_text.h); the
 //                others are absent, never zero
@@ -45,11 +47,13 @@ struct CaptureItem {
     // A note: "FILE:LINE:COLUMN: what", for standard error after the
     // program's name.
     std::string note;
-    // Whether the note's record (or what was left of one) is not given:
-    // such a note makes the exit status 1. A note about a time or a stamp
+    // Whether the note's record (or what was left of one) is not given, or
+    // given partial: such a note makes the exit status 1. A note about a time or a stamp
     // that does not read leaves its record without them; its record is
     // given.
     bool record_skipped = false;
+    // Whether the note's record is given partial (record_skipped is set too).
+    bool record_partial = false;
 };
 
 class CaptureEntries {

@@ -50,6 +50,8 @@ nlohmann::ordered_json event_json(const codec::CaptureRecord &record)
             stamp["usec"] = *record.stamp->usec;
         event["stamp"] = stamp;
     }
+    if (record.partial)
+        event["partial"] = true;
     event["record"] = record.fields;
     return event;
 }
@@ -59,6 +61,8 @@ nlohmann::ordered_json event_json(const codec::CaptureProblem &problem)
     nlohmann::ordered_json event;
     event["problem"] = problem.text();
     event["record_skipped"] = problem.record_skipped;
+    if (problem.record_partial)
+        event["record_partial"] = true;
     return event;
 }
 
