@@ -40,7 +40,7 @@ ordered_json stamp_json(const codec::CaptureStamp &stamp)
 } // namespace
 
 struct CaptureEntries::State {
-    State(codec::ByteSource &source, std::string name);
+    State(codec::ByteSource &source, std::string name, codec::CaptureOptions options);
 
     codec::ByteSource &source;
     std::string name;
@@ -67,10 +67,10 @@ struct CaptureEntries::State {
     void feed_line();
 };
 
-CaptureEntries::State::State(codec::ByteSource &source_, std::string name_)
+CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, codec::CaptureOptions options)
     : source(source_), name(std::move(name_)),
       reader([this](codec::CaptureRecord &&record) { take_record(std::move(record)); },
-             [this](codec::CaptureProblem &&problem) { take_problem(std::move(problem)); })
+             [this](codec::CaptureProblem &&problem) { take_problem(std::move(problem)); }, options)
 {
 }
 
@@ -166,8 +166,8 @@ void CaptureEntries::State::read_line()
     }
 }
 
-CaptureEntries::CaptureEntries(codec::ByteSource &source, std::string name)
-    : state_(std::make_unique<State>(source, std::move(name)))
+CaptureEntries::CaptureEntries(codec::ByteSource &source, std::string name, codec::CaptureOptions options)
+    : state_(std::make_unique<State>(source, std::move(name), options))
 {
 }
 

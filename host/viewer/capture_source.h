@@ -35,6 +35,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "capture/capture_text.h"
 #include "text/byte_source.h"
 
 namespace exlog::view {
@@ -60,7 +61,7 @@ class CaptureEntries {
 public:
     // `name` is how entries and notes name the input. The source is read
     // as next needs it.
-    CaptureEntries(codec::ByteSource &source, std::string name);
+    CaptureEntries(codec::ByteSource &source, std::string name, codec::CaptureOptions options = {});
     ~CaptureEntries();
     CaptureEntries(const CaptureEntries &) = delete;
     CaptureEntries &operator=(const CaptureEntries &) = delete;
