@@ -24,7 +24,7 @@ struct CaptureReading {
 
 // Feeds text split at its line feeds (a final line feed ends the last
 // line), numbered from 1, then finishes.
-CaptureReading read_capture(std::string_view text);
+CaptureReading read_capture(std::string_view text, codec::CaptureOptions options = {});
 
 // {"line", "last_line", "layout", "log_number" or "stamp": {"sec", "usec"},
 // "partial": true where it broke off, "record": fields} and {"problem":

@@ -550,7 +550,10 @@ void expect_rows(const test::CaptureReading &reading, const ordered_json &rows, 
         expect("jiffies", "JIFFIES", as_hex("%X"));
     }
     EXPECT_EQ(next, reading.records.size());
-    EXPECT_EQ(reading.problems.size(), cut + extra_problems);
+    // Notes that leave the record whole (a wrap joined) are not counted.
+    const auto faults = std::count_if(reading.problems.begin(), reading.problems.end(),
+                                      [](const codec::CaptureProblem &p) { return p.record_skipped || p.record_partial; });
+    EXPECT_EQ(static_cast<std::size_t>(faults), cut + extra_problems);
 }
 
 TEST_P(ConsoleCapture, AgreesWithTheRowsOfTheCapture)
@@ -560,9 +563,37 @@ TEST_P(ConsoleCapture, AgreesWithTheRowsOfTheCapture)
     expect_rows(reading, rows, std::string(GetParam()) == "scrollback-cut" ? 1 : 0);
 }
 
+// A description's line of exactly the terminal's width, followed by one of
+// its own: read as a wrap, and said so with the line and the width; with no
+// wrap width it is the rows' description.
+TEST(ConsoleCaptureWrap, ADescriptionLineOfTheWidthIsJoinedAndNamed)
+{
+    const test::ZoneScope zone{"UTC"};
+    const std::string text = test::file_text(capture_path("wrapped-80-ambiguous", ".txt"));
+    const ordered_json rows = ordered_json::parse(test::file_text(capture_path("wrapped-80-ambiguous", ".rows.json")));
+    expect_records_file(capture_path("wrapped-80-ambiguous", ".txt"),
+                        capture_path("wrapped-80-ambiguous", ".records.jsonl"));
+    const test::CaptureReading joined_reading = test::read_capture(text);
+    EXPECT_EQ(problem_texts(joined_reading),
+              std::vector<std::string>{"49:1: log record of line 38 (Log# 2): its description's line 49 is 80 "
+                                       "characters wide and read as wrapped there (joined with line 50); with a "
+                                       "wrap width of 0 it would be lines of their own"});
+    ASSERT_EQ(joined_reading.records.size(), 5U);
+    EXPECT_FALSE(joined_reading.problems[0].record_skipped);
+    EXPECT_EQ(joined_reading.records[2].fields["description"],
+              "CRC errors on fabric link 4 (lanes 0 to 3, both directions).rate 1200/s");
+    const test::CaptureReading unjoined = test::read_capture(text, codec::CaptureOptions{0});
+    expect_rows(unjoined, rows, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Captures, ConsoleCapture,
                          testing::Values("serial-console-crlf", "terminal-copy-padded", "multiline-descriptions",
-                                         "two-sessions-mixed-line-ends", "scrollback-cut", "serial-overrun"),
+                                         "two-sessions-mixed-line-ends", "scrollback-cut", "serial-overrun",
+                                         // the listings as they travel (make_variants.py)
+                                         "prefixed-bracketed-stamps", "prefixed-bare-stamps", "prefixed-iso-stamps",
+                                         "prefixed-syslog-stamps", "mail-quoted", "mail-quoted-twice",
+                                         "padding-tabs", "padding-one-blank", "padding-nbsp", "padding-stripped",
+                                         "wrapped-80", "tech-support", "broken-off-in-a-description"),
                          [](const testing::TestParamInfo<const char *> &info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
