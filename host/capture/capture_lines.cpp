@@ -75,8 +75,15 @@ constexpr Layout layouts[] = {
     {CaptureLayout::report, "report", report_head, report_tail, report::description.size, report_keys},
 };
 
-// Where the jiffies line has its parenthesis: under the values.
-constexpr std::string_view jiffies_indent = "                    (";
+constexpr std::string_view no_break_space = "\xC2\xA0";
+
+// The bytes of one blank, tab or no-break space at the start, or 0.
+std::size_t blank_at(std::string_view text)
+{
+    if (!text.empty() && (text[0] == ' ' || text[0] == '\t'))
+        return 1;
+    return text.starts_with(no_break_space) ? no_break_space.size() : 0;
+}
 
 bool is_digit(char c)
 {
@@ -196,10 +203,10 @@ std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_n
 
 constexpr std::string_view calendar_form = " is not a calendar time as ctime writes it (Www Mmm dd hh:mm:ss yyyy)";
 
-LineRead read_labeled(const LineShape &shape, std::string_view value, ordered_json &fields)
+LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, ordered_json &fields)
 {
     const auto fault = [&](std::size_t at, const std::string &what) {
-        return bad(value_offset + at, std::string(shape.label) + ": " + what);
+        return bad(value_at + at, std::string(shape.label) + ": " + what);
     };
     switch (shape.kind) {
     case Kind::decimal: {
@@ -268,7 +275,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, ordered_js
         std::string why_not;
         const std::optional<std::int32_t> seconds = seconds_of(value, why_not);
         if (!seconds)
-            return LineRead{LineRead::read, value_offset, why_not + "; time_sec and time_utc left out"};
+            return LineRead{LineRead::read, value_at, why_not + "; time_sec and time_utc left out"};
         fields["time_sec"] = *seconds;
         fields["time_utc"] = utc_text(*seconds);
         break;
@@ -285,10 +292,11 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, ordered_js
     return LineRead{LineRead::read, 0, {}};
 }
 
-// "(%ld usecs %X(H) jiffies)" after the indent.
-LineRead read_jiffies_line(std::string_view line, ordered_json &fields)
+// "(%ld usecs %X(H) jiffies)" after the indent (its parenthesis under the
+// values as printed; a capture may have changed or dropped the blanks).
+LineRead read_jiffies_line(std::string_view line, std::size_t open, ordered_json &fields)
 {
-    const std::string_view rest = line.substr(jiffies_indent.size());
+    const std::string_view rest = line.substr(open + 1);
     const std::size_t usecs_end = rest.find(" usecs ");
     const std::size_t jiffies_end = rest.rfind("(H) jiffies)");
     const auto usec = decimal_of(rest.substr(0, usecs_end), int32_min, int32_max);
@@ -298,22 +306,23 @@ LineRead read_jiffies_line(std::string_view line, ordered_json &fields)
             ? std::nullopt
             : hex_of(rest.substr(usecs_end + 7, jiffies_end - usecs_end - 7), true);
     if (usecs_end == std::string_view::npos || !usec || !jiffies)
-        return bad(jiffies_indent.size() - 1,
-                   quote(line.substr(jiffies_indent.size() - 1)) +
+        return bad(open,
+                   quote(line.substr(open)) +
                        " is not the time's microseconds and jiffies: (N usecs HEX(H) jiffies)");
     fields["time_usec"] = *usec;
     fields["jiffies"] = *jiffies;
     return LineRead{LineRead::read, 0, {}};
 }
 
-// ", %ld usec".
-LineRead read_usec_line(std::string_view line, ordered_json &fields)
+// ", %ld usec", after what blanks a capture put before it.
+LineRead read_usec_line(std::string_view line, std::size_t at, ordered_json &fields)
 {
-    const auto usec = line.size() >= 7 && line.ends_with(" usec")
-                          ? decimal_of(line.substr(2, line.size() - 7), int32_min, int32_max)
+    const std::string_view rest = line.substr(at);
+    const auto usec = rest.size() >= 7 && rest.ends_with(" usec")
+                          ? decimal_of(rest.substr(2, rest.size() - 7), int32_min, int32_max)
                           : std::nullopt;
     if (!usec)
-        return bad(0, quote(line) + " is not the time's microseconds: , N usec");
+        return bad(at, quote(rest) + " is not the time's microseconds: , N usec");
     fields["time_usec"] = *usec;
     return LineRead{LineRead::read, 0, {}};
 }
@@ -322,20 +331,29 @@ constexpr std::string_view header_label = "Exception Log Record :";
 
 } // namespace
 
+std::size_t leading_blanks(std::string_view text)
+{
+    std::size_t at = 0;
+    while (const std::size_t n = blank_at(text.substr(at)))
+        at += n;
+    return at;
+}
+
 std::optional<std::string_view> labeled_value(std::string_view line, std::string_view label)
 {
-    if (line.size() <= label_width || !line.starts_with(label))
+    std::size_t at = leading_blanks(line);
+    if (label.empty() || line.substr(at, label.size()) != label)
         return std::nullopt;
-    for (std::size_t i = label.size(); i < label_width; ++i)
-        if (line[i] != ' ')
-            return std::nullopt;
-    if (line[label_width] != ':')
+    at += label.size();
+    const std::size_t padding = leading_blanks(line.substr(at));
+    if (padding == 0)
         return std::nullopt;
-    if (line.size() == label_width + 1)
-        return std::string_view();
-    if (line[label_width + 1] != ' ')
+    at += padding;
+    if (at == line.size() || line[at] != ':')
         return std::nullopt;
-    return line.substr(value_offset);
+    ++at;
+    at += blank_at(line.substr(at));
+    return line.substr(at);
 }
 
 const Layout &layout_of(CaptureLayout layout)
@@ -358,19 +376,23 @@ std::string due_line_name(const LineShape &shape)
 LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &fields)
 {
     switch (shape.kind) {
-    case Kind::jiffies_line:
-        if (!line.starts_with(jiffies_indent))
+    case Kind::jiffies_line: {
+        const std::size_t open = leading_blanks(line);
+        if (line.substr(open, 1) != "(")
             return {};
-        return read_jiffies_line(line, fields);
-    case Kind::usec_line:
-        if (!line.starts_with(", "))
+        return read_jiffies_line(line, open, fields);
+    }
+    case Kind::usec_line: {
+        const std::size_t at = leading_blanks(line);
+        if (line.substr(at, 2) != ", ")
             return {};
-        return read_usec_line(line, fields);
+        return read_usec_line(line, at, fields);
+    }
     default: {
         const std::optional<std::string_view> value = labeled_value(line, shape.label);
         if (!value)
             return {};
-        return read_labeled(shape, *value, fields);
+        return read_labeled(shape, *value, static_cast<std::size_t>(value->data() - line.data()), fields);
     }
     }
 }

@@ -24,9 +24,18 @@ inline constexpr std::size_t label_width = 18;
 inline constexpr std::size_t value_offset = label_width + 2;
 
 // The value of a line "LABEL   : VALUE", or nothing for a line of any other
-// label. A line that ends at the colon (its blank cut off with the trailing
-// blanks) has the empty value.
+// label. Captures change the padding, so the label is found whatever
+// blanks stand before it (blanks, tabs, no-break spaces) and between it
+// and its colon (at least one of them: the plug-in pads every label). The
+// value starts after the colon and one blank, tab or no-break space after
+// it, or right after the colon where none is: what follows is the value's
+// own. A line that ends at the colon (its blank cut off with the trailing
+// blanks) has the empty value. The view is into `line`.
 std::optional<std::string_view> labeled_value(std::string_view line, std::string_view label);
+
+// The bytes of blanks, tabs and no-break spaces (UTF-8) at the start of
+// `text`.
+std::size_t leading_blanks(std::string_view text);
 
 // The kinds of lines (record_fields.h): none and along are never a line's.
 using Kind = CaptureLine;

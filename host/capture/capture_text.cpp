@@ -28,6 +28,10 @@ struct Line {
     std::size_t number = 0;
     std::string text;
     std::size_t length = 0; // of the whole line
+    // The line lacks the prefix of the record being read: none of its lines.
+    bool foreign = false;
+    // Lines joined into it from a terminal's wrap (the next ones by number).
+    std::size_t pieces = 1;
 
     bool overlong() const { return length > CaptureReader::max_line_bytes; }
 };
@@ -59,14 +63,200 @@ bool starts_record(CaptureLayout layout, const Line &line)
     return !line.overlong() && capture::read_line(first_spec(layout), line.text, ignored).result == LineRead::read;
 }
 
+// Whether a line is a banner, an entry header or a line of a record.
+bool is_listing_line(std::string_view text)
+{
+    return capture::banner_number(text) || capture::read_header(text).is_header || capture::is_record_line(text);
+}
+
+// Whether a line starts a record where none is open, ignoring what follows.
+bool is_record_start(std::string_view text)
+{
+    const Line line{0, std::string(text), text.size()};
+    return capture::banner_number(text) || capture::read_header(text).is_header ||
+           starts_record(CaptureLayout::log_record, line) || starts_record(CaptureLayout::report, line);
+}
+
 // The best reason why no split of a description leaves a valid tail: the
 // candidate that got furthest into the tail, the first of them on a tie.
+// split is its description's lines; bad, a value that does not read.
 struct Failure {
     int matched = -1;
+    std::size_t split = 0;
+    bool bad = false;
     std::size_t line = 0;
     std::size_t column = 1;
     std::string what;
 };
+
+// --- Prefixes ----------------------------------------------------------------
+
+bool digits_at(std::string_view text, std::size_t at, std::size_t count)
+{
+    if (at + count > text.size())
+        return false;
+    for (std::size_t i = at; i < at + count; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// The forms of a logger's time stamp; a prefix matches its own form only.
+enum class StampForm { none, dated, dated_bracketed, syslog, syslog_bracketed };
+
+struct StampRead {
+    StampForm form = StampForm::none;
+    std::size_t length = 0; // without the blank after it
+};
+
+// "hh:mm:ss", optionally with a fraction (".123" or ",123"), at `at`: the
+// byte after it, or 0.
+std::size_t clock_end(std::string_view text, std::size_t at)
+{
+    if (!digits_at(text, at, 2) || text.substr(at + 2, 1) != ":" || !digits_at(text, at + 3, 2) ||
+        text.substr(at + 5, 1) != ":" || !digits_at(text, at + 6, 2))
+        return 0;
+    at += 8;
+    if (at + 1 < text.size() && (text[at] == '.' || text[at] == ',') && digits_at(text, at + 1, 1)) {
+        ++at;
+        while (digits_at(text, at, 1))
+            ++at;
+    }
+    return at;
+}
+
+// A time stamp at the start of `text`: "yyyy-mm-dd hh:mm:ss[.fff]" or with
+// a 'T', optionally with a zone ("Z", "+02:00", "+0200"); syslog's
+// "Mmm dd hh:mm:ss" (the day padded with a blank); either in brackets.
+StampRead stamp_at(std::string_view text)
+{
+    const bool bracketed = text.starts_with("[");
+    std::size_t at = bracketed ? 1 : 0;
+    StampForm form = StampForm::none;
+    if (digits_at(text, at, 4) && text.substr(at + 4, 1) == "-" && digits_at(text, at + 5, 2) &&
+        text.substr(at + 7, 1) == "-" && digits_at(text, at + 8, 2) &&
+        (text.substr(at + 10, 1) == " " || text.substr(at + 10, 1) == "T")) {
+        at = clock_end(text, at + 11);
+        if (at == 0)
+            return {};
+        if (text.substr(at, 1) == "Z") {
+            ++at;
+        } else if (text.substr(at, 1) == "+" || text.substr(at, 1) == "-") {
+            if (digits_at(text, at + 1, 2) && text.substr(at + 3, 1) == ":" && digits_at(text, at + 4, 2))
+                at += 6;
+            else if (digits_at(text, at + 1, 4))
+                at += 5;
+            else
+                return {};
+        }
+        form = bracketed ? StampForm::dated_bracketed : StampForm::dated;
+    } else if (at + 7 <= text.size() && text[at] >= 'A' && text[at] <= 'Z' && text[at + 1] >= 'a' &&
+               text[at + 1] <= 'z' && text[at + 2] >= 'a' && text[at + 2] <= 'z' && text[at + 3] == ' ' &&
+               (text[at + 4] == ' ' || digits_at(text, at + 4, 1)) && digits_at(text, at + 5, 1) &&
+               text[at + 6] == ' ') {
+        at = clock_end(text, at + 7);
+        if (at == 0)
+            return {};
+        form = bracketed ? StampForm::syslog_bracketed : StampForm::syslog;
+    } else {
+        return {};
+    }
+    if (bracketed) {
+        if (text.substr(at, 1) != "]")
+            return {};
+        ++at;
+    }
+    return StampRead{form, at};
+}
+
+bool is_quote_or_indent(std::string_view text)
+{
+    return text.find_first_not_of("> \t") == std::string_view::npos;
+}
+
+// What stands before every line of a listing: a time stamp's form, then a
+// text byte for byte (the blank after the stamp, a host name, quoting, an
+// indent).
+struct Prefix {
+    StampForm stamp = StampForm::none;
+    std::string literal;
+
+    bool operator==(const Prefix &) const = default;
+
+    // The bytes of `line` that the prefix takes, or nothing where the line
+    // does not carry it. A line that is the prefix alone, its trailing
+    // blanks cut off, is taken whole.
+    std::optional<std::size_t> taken_from(std::string_view line) const
+    {
+        std::size_t at = 0;
+        if (stamp != StampForm::none) {
+            const StampRead read = stamp_at(line);
+            if (read.form != stamp)
+                return std::nullopt;
+            at = read.length;
+        }
+        const std::string_view rest = line.substr(at);
+        if (rest.starts_with(literal))
+            return at + literal.size();
+        if (std::string_view(literal).starts_with(rest) &&
+            without_trailing_blanks(std::string_view(literal).substr(rest.size())).empty())
+            return line.size();
+        return std::nullopt;
+    }
+};
+
+// The prefix that `before` (the text before a record's first line) is, or
+// nothing where it is not one that the reader knows.
+std::optional<Prefix> prefix_of(std::string_view before)
+{
+    Prefix prefix;
+    std::string_view rest = before;
+    if (const StampRead read = stamp_at(before); read.form != StampForm::none) {
+        prefix.stamp = read.form;
+        rest = before.substr(read.length);
+        if (!rest.starts_with(" "))
+            return std::nullopt;
+        std::string_view after = rest.substr(1);
+        if (!after.empty() && !is_quote_or_indent(after.substr(0, 1))) {
+            // a host name (or a logger's tag) and its blank
+            const std::size_t end = after.find(' ');
+            if (end == std::string_view::npos || after.substr(0, end).find('\t') != std::string_view::npos)
+                return std::nullopt;
+            after = after.substr(end + 1);
+        }
+        if (!is_quote_or_indent(after))
+            return std::nullopt;
+    } else if (!is_quote_or_indent(before)) {
+        return std::nullopt;
+    }
+    prefix.literal = std::string(rest);
+    return prefix;
+}
+
+// A prefix of `line` followed by the start of a record: the earliest place
+// where one of the texts that start records is, with a known prefix before
+// it.
+std::optional<Prefix> learnt_prefix(std::string_view line)
+{
+    static constexpr std::string_view starts[] = {"*** Log# ", "Exception Log Record :", "Device Id", "UUID"};
+    std::size_t best = std::string_view::npos;
+    for (const std::string_view start : starts)
+        for (std::size_t at = line.find(start); at != std::string_view::npos && at < best;
+             at = line.find(start, at + 1))
+            if (at > 0 && prefix_of(line.substr(0, at)) && is_record_start(line.substr(at))) {
+                best = at;
+                break;
+            }
+    if (best == std::string_view::npos)
+        return std::nullopt;
+    return prefix_of(line.substr(0, best));
+}
+
+// Characters of a line as a terminal counts its columns (one a character).
+std::size_t characters(std::string_view text)
+{
+    return column_of(text) - 1;
+}
 
 } // namespace
 
@@ -83,14 +273,39 @@ enum class Phase {
     description   // the description's lines, and what may be the tail
 };
 
+// Lines of a record met where none was open: reported once three of them
+// follow one another in a layout's order.
+struct Fragment {
+    std::size_t count = 0;
+    std::size_t first_number = 0;
+    std::string first_shown;
+    // Per layout, the place in its lines (head, then tail) of the last line
+    // met; -1 before the first, -2 where the lines are not in its order.
+    int place[2] = {-1, -1};
+    std::size_t description_bytes = 0; // of the lines after a description's label
+    bool in_description = false;
+    bool reported = false;
+};
+
 struct CaptureReader::State {
     RecordHandler on_record;
     ProblemHandler on_problem;
+    CaptureOptions options;
+
+    // The prefix of the lines of the listing being read.
+    std::optional<Prefix> prefix;
+    // A line of exactly the wrap width, and those joined to it so far.
+    std::optional<Line> wrapping;
 
     Phase phase = Phase::idle;
-    // The lines that follow a record that was skipped, or a record's line
-    // met where none was open, belong to what was reported already.
+    // The lines that follow a record that was skipped or broke off, or the
+    // lines of a fragment reported, belong to what was reported already.
     bool in_fragment = false;
+    Fragment fragment;
+    // The record started at a banner or an entry header (not at its first
+    // field), and how many of its lines were read.
+    bool headed = false;
+    std::size_t lines_read = 0;
 
     // The record being read.
     const Layout *layout = nullptr;
@@ -101,6 +316,7 @@ struct CaptureReader::State {
     // In description: the description's first line (its value alone) and
     // every line after it, up to the line last fed.
     std::vector<Line> description;
+    std::size_t description_at = 0; // the byte of its first line where its value starts
     // Lines to read again after a record ended or broke off among them.
     std::deque<Line> pending;
 
@@ -112,21 +328,31 @@ struct CaptureReader::State {
     void description_line(const Line &line);
     void decide(bool at_end);
     void commit(std::size_t split);
+    void set_description(std::size_t split);
     void end_of_input();
 
     void begin(CaptureLayout layout_kind);
     void stray(const Line &line);
-    void problem(std::size_t line, std::size_t column, std::string message, bool skipped = true) const;
+    void other_text(const Line &line);
+    void problem(std::size_t line, std::size_t column, std::string message, bool skipped = true,
+                 bool partial = false) const;
     void skip_record(std::size_t line, std::size_t column, const std::string &what);
+    void break_off(std::size_t line, std::size_t column, const std::string &what);
+    void give(bool partial);
+    void note_wraps(std::size_t lines);
+    Line conditioned(Line line);
+    void take(Line line);
+    void flush_wrap();
     std::string record_name() const;
     std::size_t column_in(const Line &line, std::size_t byte) const;
     void read_again(std::vector<Line>::iterator first, std::vector<Line>::iterator last);
     void drain();
 };
 
-void CaptureReader::State::problem(std::size_t line, std::size_t column, std::string message, bool skipped) const
+void CaptureReader::State::problem(std::size_t line, std::size_t column, std::string message, bool skipped,
+                                    bool partial) const
 {
-    on_problem(CaptureProblem{line, column, std::move(message), skipped});
+    on_problem(CaptureProblem{line, column, std::move(message), skipped, partial});
 }
 
 std::size_t CaptureReader::State::column_in(const Line &line, std::size_t byte) const
@@ -152,22 +378,142 @@ void CaptureReader::State::skip_record(std::size_t line, std::size_t column, con
     notes.clear();
 }
 
+// The record broke off: given with what it has, partial; a record printed
+// alone of fewer than three lines is other text.
+void CaptureReader::State::break_off(std::size_t line, std::size_t column, const std::string &what)
+{
+    if (!headed && lines_read < 3) {
+        phase = Phase::idle;
+        notes.clear();
+        record = CaptureRecord{};
+        return;
+    }
+    notes.push_back(CaptureProblem{line, column, record_name() + ": " + what + "; shown as partial", false, true});
+    give(true);
+    in_fragment = true;
+}
+
+// Hands over the record (its notes first), its members in the viewer's
+// order.
+void CaptureReader::State::give(bool partial)
+{
+    ordered_json fields = ordered_json::object();
+    for (const char *key : layout->key_order)
+        if (const auto member = record.fields.find(key); member != record.fields.end())
+            fields[key] = std::move(*member);
+    record.fields = std::move(fields);
+    record.partial = partial;
+    if (record.last_line == 0)
+        record.last_line = record.first_line;
+    for (CaptureProblem &note : notes)
+        on_problem(std::move(note));
+    notes.clear();
+    phase = Phase::idle;
+    in_fragment = false;
+    on_record(std::move(record));
+    record = CaptureRecord{};
+}
+
+// A note for each of the description's first `lines` lines that was joined
+// from a terminal's wrap: a line of the description may as well have been
+// exactly that wide.
+void CaptureReader::State::note_wraps(std::size_t lines)
+{
+    for (std::size_t i = 0; i < lines; ++i) {
+        const Line &line = description[i];
+        if (line.pieces < 2)
+            continue;
+        notes.push_back(CaptureProblem{
+            line.number, 1,
+            record_name() + ": its description's line " + std::to_string(line.number) + " is " +
+                std::to_string(options.wrap_width) + " characters wide and read as wrapped there (joined with " +
+                (line.pieces == 2 ? "line " + std::to_string(line.number + 1)
+                                  : "lines " + std::to_string(line.number + 1) + " to " +
+                                        std::to_string(line.number + line.pieces - 1)) +
+                "); with a wrap width of 0 it would be lines of their own",
+            false});
+    }
+}
+
 void CaptureReader::State::begin(CaptureLayout layout_kind)
 {
     layout = &capture::layout_of(layout_kind);
     record.layout = layout_kind;
     record.fields = ordered_json::object();
     next = 0;
+    lines_read = 0;
     phase = Phase::head;
     in_fragment = false;
+    fragment = Fragment{};
+}
+
+// The place of a line among a layout's lines after `after`, or -2.
+int place_in(const Layout &layout, const Line &line, int after)
+{
+    const std::size_t head = layout.head.size();
+    ordered_json ignored;
+    for (std::size_t i = static_cast<std::size_t>(after + 1); i < head + layout.tail.size(); ++i) {
+        const LineShape &shape = i < head ? layout.head[i] : layout.tail[i - head];
+        const bool is_it = shape.label.empty() ? capture::read_line(shape, line.text, ignored).result == LineRead::read
+                                               : capture::labeled_value(line.text, shape.label).has_value();
+        if (is_it)
+            return static_cast<int>(i);
+    }
+    return -2;
 }
 
 void CaptureReader::State::stray(const Line &line)
 {
-    if (!in_fragment)
-        problem(line.number, 1,
-                shown(line) + " is a line of a record whose first lines are missing" + std::string(not_shown));
-    in_fragment = !capture::is_last_record_line(line.text);
+    if (in_fragment) {
+        in_fragment = !capture::is_last_record_line(line.text);
+        return;
+    }
+    const CaptureLayout kinds[] = {CaptureLayout::log_record, CaptureLayout::report};
+    const auto follow = [&] {
+        bool any = false;
+        fragment.in_description = false;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const Layout &l = capture::layout_of(kinds[k]);
+            if (fragment.place[k] != -2)
+                fragment.place[k] = place_in(l, line, fragment.place[k]);
+            if (fragment.place[k] >= 0) {
+                any = true;
+                const std::size_t place = static_cast<std::size_t>(fragment.place[k]);
+                if (place < l.head.size() && l.head[place].kind == Kind::description)
+                    fragment.in_description = true;
+            }
+        }
+        return any;
+    };
+    if (fragment.count == 0 || !follow()) {
+        fragment = Fragment{};
+        follow();
+    }
+    if (fragment.count++ == 0) {
+        fragment.first_number = line.number;
+        fragment.first_shown = shown(line);
+    }
+    fragment.description_bytes = 0;
+    if (fragment.count >= 3 && !fragment.reported) {
+        problem(fragment.first_number, 1,
+                fragment.first_shown + " is a line of a record whose first lines are missing" +
+                    std::string(not_shown));
+        fragment.reported = true;
+    }
+    if (capture::is_last_record_line(line.text))
+        fragment = Fragment{};
+}
+
+// A line of no record where none is open: it ends a fragment, but in a
+// description's lines.
+void CaptureReader::State::other_text(const Line &line)
+{
+    if (fragment.count == 0)
+        return;
+    fragment.description_bytes += line.text.size() + 1;
+    if (!fragment.in_description || line.overlong() ||
+        fragment.description_bytes > capture::layout_of(CaptureLayout::report).description_size)
+        fragment = Fragment{};
 }
 
 void CaptureReader::State::read_again(std::vector<Line>::iterator first, std::vector<Line>::iterator last)
@@ -207,14 +553,17 @@ void CaptureReader::State::step(const Line &line)
 
 void CaptureReader::State::idle_line(const Line &line)
 {
-    if (line.overlong())
+    if (line.overlong()) {
+        other_text(line);
         return; // other text: no line of a record is that long
+    }
     if (const std::optional<std::int32_t> number = capture::banner_number(line.text)) {
         record = CaptureRecord{};
         record.first_line = line.number;
         record.log_number = number;
         notes.clear();
         begin(CaptureLayout::log_record); // its Device Id line is due
+        headed = true;
         return;
     }
     if (const capture::HeaderRead header = capture::read_header(line.text); header.is_header) {
@@ -227,6 +576,7 @@ void CaptureReader::State::idle_line(const Line &line)
             notes.push_back(CaptureProblem{line.number, column_in(line, note.column_byte), note.message, false});
         phase = Phase::after_header;
         in_fragment = false;
+        fragment = Fragment{};
         return;
     }
     if (starts_record(CaptureLayout::log_record, line)) {
@@ -234,6 +584,7 @@ void CaptureReader::State::idle_line(const Line &line)
         record.first_line = line.number;
         notes.clear();
         begin(CaptureLayout::log_record);
+        headed = false;
         head_line(line);
         return;
     }
@@ -246,6 +597,8 @@ void CaptureReader::State::idle_line(const Line &line)
     }
     if (capture::is_record_line(line.text))
         stray(line);
+    else
+        other_text(line);
 }
 
 void CaptureReader::State::after_uuid_line(const Line &line)
@@ -259,6 +612,7 @@ void CaptureReader::State::after_uuid_line(const Line &line)
         record.first_line = uuid.number;
         notes.clear();
         begin(CaptureLayout::report);
+        headed = false;
         head_line(uuid);
         head_line(line);
         return;
@@ -269,11 +623,12 @@ void CaptureReader::State::after_uuid_line(const Line &line)
 
 void CaptureReader::State::after_header_line(const Line &line)
 {
-    if (line.text.empty() && !line.overlong())
+    if (line.text.empty() && !line.overlong() && !line.foreign)
         return; // the empty line under the header
     for (const CaptureLayout kind : {CaptureLayout::log_record, CaptureLayout::report}) {
-        if (!line.overlong() && capture::labeled_value(line.text, first_spec(kind).label)) {
+        if (!line.overlong() && !line.foreign && capture::labeled_value(line.text, first_spec(kind).label)) {
             begin(kind);
+            headed = true;
             head_line(line);
             return;
         }
@@ -291,29 +646,39 @@ void CaptureReader::State::head_line(const Line &line)
 {
     const LineShape &shape = layout->head[next];
     if (line.overlong()) {
-        skip_record(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
+        break_off(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
         return;
     }
-    if (shape.kind == Kind::description) {
+    if (shape.kind == Kind::description && !line.foreign) {
         const std::optional<std::string_view> value = capture::labeled_value(line.text, shape.label);
         if (value) {
             description.clear();
-            description.push_back(Line{line.number, std::string(*value), value->size()});
+            description_at = static_cast<std::size_t>(value->data() - line.text.data());
+            Line first = line;
+            first.text = std::string(*value);
+            first.length = value->size();
+            description.push_back(std::move(first));
             phase = Phase::description;
+            ++lines_read;
             return;
         }
     }
-    const LineRead read =
-        shape.kind == Kind::description ? LineRead{} : capture::read_line(shape, line.text, record.fields);
+    const LineRead read = shape.kind == Kind::description || line.foreign
+                              ? LineRead{}
+                              : capture::read_line(shape, line.text, record.fields);
     switch (read.result) {
     case LineRead::other_line:
-        skip_record(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
+        break_off(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
         idle_line(line); // it may start a record
         return;
     case LineRead::bad_value:
         skip_record(line.number, column_in(line, read.column_byte), read.message);
         return;
     case LineRead::read:
+        if (!read.message.empty())
+            notes.push_back(CaptureProblem{line.number, column_in(line, read.column_byte), read.message, false});
+        record.last_line = line.number;
+        ++lines_read;
         ++next;
         return;
     }
@@ -338,13 +703,14 @@ void CaptureReader::State::decide(bool at_end)
     std::size_t valid = 0;
     bool waiting = false;
     Failure best;
-    const auto failed = [&best](int matched, std::size_t line, std::size_t column, std::string what) {
+    std::size_t k = 1;
+    const auto failed = [&best, &k](int matched, bool bad, std::size_t line, std::size_t column, std::string what) {
         if (matched > best.matched)
-            best = Failure{matched, line, column, std::move(what)};
+            best = Failure{matched, k, bad, line, column, std::move(what)};
     };
-    for (std::size_t k = 1; k <= held; ++k) {
+    for (; k <= held; ++k) {
         if (k > 1) {
-            if (description[k - 1].overlong())
+            if (description[k - 1].overlong() || description[k - 1].foreign)
                 break;
             size += 1 + description[k - 1].text.size();
         }
@@ -356,15 +722,16 @@ void CaptureReader::State::decide(bool at_end)
         for (std::size_t j = 0; j < tail.size() && k + j < held; ++j) {
             const Line &line = description[k + j];
             const LineRead read =
-                line.overlong() ? LineRead{} : capture::read_line(tail[j], line.text, scratch);
+                line.overlong() || line.foreign ? LineRead{} : capture::read_line(tail[j], line.text, scratch);
             if (read.result == LineRead::read) {
                 ++matched;
                 continue;
             }
             if (read.result == LineRead::bad_value)
-                failed(matched, line.number, column_in(line, read.column_byte), read.message);
+                failed(matched, true, line.number, column_in(line, read.column_byte), read.message);
             else
-                failed(matched, line.number, 1, capture::due_line_name(tail[j]) + " due, found " + shown(line));
+                failed(matched, false, line.number, 1,
+                       capture::due_line_name(tail[j]) + " due, found " + shown(line));
             broke = true;
             break;
         }
@@ -373,7 +740,7 @@ void CaptureReader::State::decide(bool at_end)
         if (static_cast<std::size_t>(matched) == tail.size())
             valid = k;
         else if (at_end)
-            failed(matched, 0, 1, capture::due_line_name(tail[static_cast<std::size_t>(matched)]));
+            failed(matched, false, 0, 1, capture::due_line_name(tail[static_cast<std::size_t>(matched)]));
         else
             waiting = true;
     }
@@ -384,19 +751,35 @@ void CaptureReader::State::decide(bool at_end)
         return;
     }
     if (best.matched < 0) {
-        skip_record(description[0].number, 1 + capture::value_offset,
+        skip_record(description[0].number, column_in(description[0], 0) + description_at,
                     "its description has " + std::to_string(description[0].length) + " bytes, more than the " +
                         std::to_string(layout->description_size) + " of its field");
-    } else if (best.line == 0) {
-        skip_record(record.first_line, 1, "the input ends before its " + best.what);
-    } else {
+        read_again(description.begin() + 1, description.end());
+    } else if (best.bad) {
         skip_record(best.line, best.column, best.what);
+        read_again(description.begin() + 1, description.end());
+    } else {
+        // Broke off: the description of the candidate that got furthest,
+        // and the lines of the tail it matched.
+        const std::size_t read = best.split + static_cast<std::size_t>(best.matched);
+        set_description(best.split);
+        for (std::size_t j = best.split; j < read; ++j) {
+            const Line &line = description[j];
+            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, record.fields);
+            if (!got.message.empty())
+                notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
+        }
+        record.last_line = description[read - 1].number;
+        if (best.line == 0)
+            break_off(record.first_line, 1, "the input ends before its " + best.what);
+        else
+            break_off(best.line, best.column, best.what);
+        read_again(description.begin() + static_cast<std::ptrdiff_t>(read), description.end());
     }
-    read_again(description.begin() + 1, description.end());
     description.clear();
 }
 
-void CaptureReader::State::commit(std::size_t split)
+void CaptureReader::State::set_description(std::size_t split)
 {
     std::string text;
     for (std::size_t i = 0; i < split; ++i) {
@@ -405,6 +788,12 @@ void CaptureReader::State::commit(std::size_t split)
         text += description[i].text;
     }
     record.fields["description"] = std::move(text);
+    note_wraps(split);
+}
+
+void CaptureReader::State::commit(std::size_t split)
+{
+    set_description(split);
     const std::span<const LineShape> tail = layout->tail;
     for (std::size_t j = 0; j < tail.size(); ++j) {
         const Line &line = description[split + j];
@@ -413,26 +802,14 @@ void CaptureReader::State::commit(std::size_t split)
             notes.push_back(CaptureProblem{line.number, column_in(line, read.column_byte), read.message, false});
     }
     record.last_line = description[split + tail.size() - 1].number;
-
-    ordered_json fields = ordered_json::object();
-    for (const char *key : layout->key_order)
-        if (const auto member = record.fields.find(key); member != record.fields.end())
-            fields[key] = std::move(*member);
-    record.fields = std::move(fields);
-
-    for (CaptureProblem &note : notes)
-        on_problem(std::move(note));
-    notes.clear();
-    phase = Phase::idle;
-    in_fragment = false;
-    on_record(std::move(record));
-    record = CaptureRecord{};
+    give(false);
     read_again(description.begin() + static_cast<std::ptrdiff_t>(split + tail.size()), description.end());
     description.clear();
 }
 
 void CaptureReader::State::end_of_input()
 {
+    flush_wrap();
     drain();
     while (phase != Phase::idle) {
         switch (phase) {
@@ -450,7 +827,7 @@ void CaptureReader::State::end_of_input()
             notes.clear();
             break;
         case Phase::head:
-            skip_record(record.first_line, 1, "the input ends before its " + capture::due_line_name(layout->head[next]));
+            break_off(record.first_line, 1, "the input ends before its " + capture::due_line_name(layout->head[next]));
             break;
         case Phase::description:
             decide(true);
@@ -460,11 +837,81 @@ void CaptureReader::State::end_of_input()
     }
 }
 
-CaptureReader::CaptureReader(RecordHandler on_record, ProblemHandler on_problem)
+// The line without the prefix of the listing being read. A line that does
+// not carry it, or that starts a record after another prefix, learns that
+// one; a line that does neither lacks the prefix.
+Line CaptureReader::State::conditioned(Line line)
+{
+    const auto take_off = [&line](std::size_t bytes) {
+        line.text.erase(0, bytes);
+        line.length -= bytes;
+    };
+    std::optional<std::size_t> taken;
+    if (prefix)
+        taken = prefix->taken_from(line.text);
+    if (taken && is_record_start(std::string_view(line.text).substr(*taken))) {
+        take_off(*taken);
+        return line;
+    }
+    if (is_record_start(line.text)) {
+        prefix = Prefix{};
+        return line;
+    }
+    if (std::optional<Prefix> learnt = learnt_prefix(line.text); learnt && learnt != prefix) {
+        prefix = std::move(learnt);
+        take_off(*prefix->taken_from(line.text));
+        return line;
+    }
+    if (taken)
+        take_off(*taken);
+    else if (prefix)
+        line.foreign = true;
+    return line;
+}
+
+// A line after its prefix: held while it may go on in the next line (a
+// terminal's wrap), else read.
+void CaptureReader::State::take(Line line)
+{
+    const std::size_t width = options.wrap_width;
+    if (wrapping) {
+        if (!line.overlong() && !line.foreign && !line.text.empty() && !is_listing_line(line.text)) {
+            Line &joined = *wrapping;
+            const bool full = characters(line.text) == width;
+            if (!joined.overlong())
+                joined.text += line.text.substr(0, CaptureReader::max_line_bytes - joined.text.size());
+            joined.length += line.length;
+            ++joined.pieces;
+            if (!full)
+                flush_wrap();
+            return;
+        }
+        flush_wrap();
+    }
+    if (width != 0 && !line.overlong() && characters(line.text) == width) {
+        wrapping = std::move(line);
+        return;
+    }
+    step(line);
+    drain();
+}
+
+void CaptureReader::State::flush_wrap()
+{
+    if (!wrapping)
+        return;
+    const Line line = std::move(*wrapping);
+    wrapping.reset();
+    step(line);
+    drain();
+}
+
+CaptureReader::CaptureReader(RecordHandler on_record, ProblemHandler on_problem, CaptureOptions options)
     : state_(std::make_unique<State>())
 {
     state_->on_record = std::move(on_record);
     state_->on_problem = std::move(on_problem);
+    state_->options = options;
 }
 
 CaptureReader::~CaptureReader() = default;
@@ -474,14 +921,12 @@ void CaptureReader::feed(std::string_view line, std::size_t line_number)
     if (line_number == 1 && line.starts_with(byte_order_mark))
         line.remove_prefix(byte_order_mark.size());
     line = without_trailing_blanks(line);
-    state_->step(Line{line_number, std::string(line.substr(0, max_line_bytes)), line.size()});
-    state_->drain();
+    state_->take(state_->conditioned(Line{line_number, std::string(line.substr(0, max_line_bytes)), line.size()}));
 }
 
 void CaptureReader::feed_overlong(std::size_t length, std::size_t line_number)
 {
-    state_->step(Line{line_number, std::string(), std::max(length, max_line_bytes + 1)});
-    state_->drain();
+    state_->take(Line{line_number, std::string(), std::max(length, max_line_bytes + 1)});
 }
 
 void CaptureReader::finish()
@@ -491,7 +936,7 @@ void CaptureReader::finish()
 
 std::size_t CaptureReader::held_bytes() const
 {
-    std::size_t bytes = state_->uuid_line.text.size();
+    std::size_t bytes = state_->uuid_line.text.size() + (state_->wrapping ? state_->wrapping->text.size() : 0);
     for (const Line &line : state_->description)
         bytes += line.text.size();
     for (const Line &line : state_->pending)
@@ -502,7 +947,9 @@ std::size_t CaptureReader::held_bytes() const
 bool is_capture_line(std::string_view line)
 {
     line = without_trailing_blanks(line);
-    return capture::banner_number(line) || capture::read_header(line).is_header || capture::is_record_line(line);
+    if (capture::banner_number(line) || capture::read_header(line).is_header || capture::is_record_line(line))
+        return true;
+    return learnt_prefix(line).has_value();
 }
 
 } // namespace exlog::codec

@@ -42,12 +42,37 @@
 // increasing order and apart, an errtype, exception type or error type
 // among the plug-in's own texts, ctime's calendar text of a real date.
 //
+// Captures as they travel change the lines around the values:
+// - A prefix before every line of a listing (a logger's time stamp:
+//   "[2025-06-30 12:00:01.123] ", the same without brackets, ISO 8601 with
+//   a zone, syslog's "Jun 30 12:00:01 ", each optionally followed by a
+//   host name; mail quoting at any depth, "> ", "> > ", ">> "; a fixed
+//   indent) is learnt from the line that starts a record: the text before
+//   its banner, entry header or first field. The record's following lines
+//   must carry the same prefix (a time stamp of the same form, its digits
+//   free; the rest byte for byte), which is taken off; a line without it
+//   is not one of the record's. A line that is the prefix alone (its
+//   blank cut off) is an empty line.
+// - A label's padding may be tabs, one blank, several, no-break spaces,
+//   and blanks before the label may be gone (capture_lines.h).
+// - A terminal wraps lines at its width (CaptureOptions::wrap_width): a
+//   line of exactly that many characters (after its prefix and trailing
+//   blanks) followed by one that is not empty and not a line of the
+//   listings is joined with it. A description's line of exactly the width
+//   may as well be a line of its own: a record whose description was
+//   joined so is given with a note that names the line and the width.
+//
 // A record that breaks off (a line that is not the one due, the input
-// ending) or a line whose value does not read is reported and the record
-// skipped; the lines after the place where it broke are read again, so that
-// a record that starts among them is found. A record's line met where no
-// record started (its first lines lost) is reported once for the lines of
-// that record.
+// ending) is given with the fields read before the break, partial, and
+// reported; a line whose value does not read is reported and the record
+// skipped. The lines after the place where it broke are read again, so
+// that a record that starts among them is found. A record printed alone
+// that breaks off before its third line is other text (a tech-support
+// file has "Device Id : ..." lines of other commands): neither given nor
+// reported. Lines of a record met where no record started (its first lines
+// lost) are reported once, where three or more of them follow one another
+// in the order of a layout: one or two such lines are other commands'
+// ("Device Name : edge-1", "Time : ...").
 #pragma once
 
 #include <cstddef>
@@ -87,6 +112,9 @@ struct CaptureRecord {
     // Set for a record under a viewer's entry header.
     std::optional<CaptureStamp> stamp;
     nlohmann::ordered_json fields; // an object, as described above
+    // The record broke off: fields holds what was read before the break
+    // (a problem names the place), last_line the last line read of it.
+    bool partial = false;
 };
 
 struct CaptureProblem {
@@ -99,9 +127,18 @@ struct CaptureProblem {
     // false for a time that the time zone does not resolve and for a stamp
     // that does not read, which leave the record without those members.
     bool record_skipped = true;
+    // Whether its record is given partial (what was read before it broke
+    // off): the input is at fault as for a record skipped.
+    bool record_partial = false;
 
     // "LINE:COLUMN: MESSAGE".
     std::string text() const;
+};
+
+struct CaptureOptions {
+    // The terminal's width at which the capture's lines were wrapped; 0
+    // joins no lines.
+    std::size_t wrap_width = 80;
 };
 
 class CaptureReader {
@@ -116,12 +153,13 @@ public:
     static constexpr std::size_t max_line_bytes = 8192;
     // The most bytes of lines the reader holds between two calls: at most a
     // description's field of short lines and the four lines of a tail.
-    static constexpr std::size_t max_held_bytes = 256 + 4 * max_line_bytes;
+    // (A line being joined from a terminal's wrap is held as one of them.)
+    static constexpr std::size_t max_held_bytes = 256 + 5 * max_line_bytes;
 
     // Records and problems are handed over in the order of their lines, as
     // soon as they are known: a record once the lines after its description
     // can no longer change the split (at most a few lines after its end).
-    CaptureReader(RecordHandler on_record, ProblemHandler on_problem);
+    CaptureReader(RecordHandler on_record, ProblemHandler on_problem, CaptureOptions options = {});
     ~CaptureReader();
     CaptureReader(const CaptureReader &) = delete;
     CaptureReader &operator=(const CaptureReader &) = delete;
@@ -149,7 +187,8 @@ private:
 
 // Whether a line is one that the plug-in prints for a record: a banner, an
 // entry header, or a line of either layout's labels (trailing blanks and
-// line end ignored). Tells a capture from hex text by its content.
+// line end ignored), also after a prefix that a record's first line may
+// have (see above). Tells a capture from hex text by its content.
 bool is_capture_line(std::string_view line);
 
 } // namespace exlog::codec

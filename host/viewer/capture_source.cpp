@@ -49,7 +49,7 @@ ordered_json stamp_json(const codec::CaptureStamp &stamp)
 } // namespace
 
 struct CaptureEntries::State {
-    State(codec::ByteSource &source, std::string name, bool head_has_line_feed);
+    State(codec::ByteSource &source, std::string name, bool head_has_line_feed, codec::CaptureOptions options);
 
     codec::ByteSource &source;
     std::string name;
@@ -89,10 +89,11 @@ struct CaptureEntries::State {
     std::optional<std::string> device_before(std::size_t first_line) const;
 };
 
-CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool head_has_line_feed_)
+CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool head_has_line_feed_,
+                             codec::CaptureOptions options)
     : source(source_), name(std::move(name_)), head_has_line_feed(head_has_line_feed_),
       reader([this](codec::CaptureRecord &&record) { take_record(std::move(record)); },
-             [this](codec::CaptureProblem &&problem) { take_problem(std::move(problem)); })
+             [this](codec::CaptureProblem &&problem) { take_problem(std::move(problem)); }, options)
 {
 }
 
@@ -111,6 +112,8 @@ void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
     if (record.log_number)
         j["log"] = *record.log_number;
     j["line"] = record.first_line;
+    if (record.partial)
+        j["partial"] = true;
     if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
         j["catalogue"] = catalogue->name;
     j["record"] = std::move(record.fields);
@@ -124,7 +127,8 @@ void CaptureEntries::State::take_problem(codec::CaptureProblem &&problem)
     CaptureItem item;
     item.is_note = true;
     item.note = name + ":" + problem.text();
-    item.record_skipped = problem.record_skipped;
+    item.record_skipped = problem.record_skipped || problem.record_partial;
+    item.record_partial = problem.record_partial;
     ready.push_back(std::move(item));
 }
 
@@ -257,8 +261,9 @@ void CaptureEntries::State::read_line()
     }
 }
 
-CaptureEntries::CaptureEntries(codec::ByteSource &source, std::string name, std::string_view head)
-    : state_(std::make_unique<State>(source, std::move(name), head.find('\n') != std::string_view::npos))
+CaptureEntries::CaptureEntries(codec::ByteSource &source, std::string name, std::string_view head,
+                               codec::CaptureOptions options)
+    : state_(std::make_unique<State>(source, std::move(name), head.find('\n') != std::string_view::npos, options))
 {
 }
 

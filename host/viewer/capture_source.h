@@ -34,6 +34,8 @@
 //                slot of a whole log gives it
 //   "line"       the line where the record starts (its banner, its entry
 //                header, or its first field)
+//   "partial"    true where the record broke off: the members are those
+//                read before the break
 //   "catalogue"  the name of the catalogue in use, as for any entry
 //   "record"     the fields that the text carries (capture_text.h); the
 //                others are absent, never zero
@@ -47,6 +49,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "capture/capture_text.h"
 #include "text/byte_source.h"
 
 namespace exlog::view {
@@ -59,19 +62,22 @@ struct CaptureItem {
     // A note: "FILE:LINE:COLUMN: what", for standard error after the
     // program's name.
     std::string note;
-    // Whether the note's record (or what was left of one) is not given:
-    // such a note makes the exit status 1. A note about a time or a stamp
+    // Whether the note's record (or what was left of one) is not given, or
+    // given partial: such a note makes the exit status 1. A note about a time or a stamp
     // that does not read leaves its record without them; its record is
     // given.
     bool record_skipped = false;
+    // Whether the note's record is given partial (record_skipped is set too).
+    bool record_partial = false;
 };
 
 class CaptureEntries {
 public:
     // `name` is how entries and notes name the input. The source is read
     // as next needs it; `head` is its first bytes, as far as they are known
-    // before (whether they hold a line feed).
-    CaptureEntries(codec::ByteSource &source, std::string name, std::string_view head = {});
+    // before (whether they hold a line feed); `options` those of the reader.
+    CaptureEntries(codec::ByteSource &source, std::string name, std::string_view head = {},
+                   codec::CaptureOptions options = {});
     ~CaptureEntries();
     CaptureEntries(const CaptureEntries &) = delete;
     CaptureEntries &operator=(const CaptureEntries &) = delete;

@@ -16,8 +16,9 @@ namespace {
 // which no record is found at all is told as such.
 class CapturedEntries final : public EntrySource {
 public:
-    CapturedEntries(Input &input, Report &report, std::string zone_note)
-        : entries_(input, input.name(), input.head()), name_(input.name()), report_(report), zone_note_(std::move(zone_note))
+    CapturedEntries(Input &input, Report &report, std::string zone_note, codec::CaptureOptions options)
+        : entries_(input, input.name(), input.head(), options), name_(input.name()), report_(report),
+          zone_note_(std::move(zone_note))
     {
     }
 
@@ -94,7 +95,8 @@ std::unique_ptr<EntrySource> open_source(Input &input, const ViewOptions &option
         std::string zone_note;
         if (!options.zone_named.empty())
             zone_note = name + ": a console capture names no time zone; its times are read in " + options.zone_named;
-        return std::make_unique<CapturedEntries>(input, report, std::move(zone_note));
+        return std::make_unique<CapturedEntries>(input, report, std::move(zone_note),
+                                                 codec::CaptureOptions{options.wrap_width});
     }
     if (format == InputFormat::json) {
         if (options.data_type || options.slots || options.stamp_sec)

@@ -61,6 +61,12 @@ std::size_t entry_count(const nlohmann::json &value)
     return static_cast<std::size_t>(codec::json_integer(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+// --wrap-width: columns of a terminal, 0 for none.
+std::size_t wrap_width(const nlohmann::json &value)
+{
+    return static_cast<std::size_t>(codec::json_integer(value, 0, 100000));
+}
+
 } // namespace
 
 ViewOptions parse_options(int argc, const char *const argv[])
@@ -112,6 +118,10 @@ ViewOptions parse_options(int argc, const char *const argv[])
             case Option::catalogue:
                 option.once("catalogue", "--catalogue");
                 options.catalogue = std::string(option.value());
+                break;
+            case Option::wrap_width:
+                option.once("wrap width", "--wrap-width");
+                options.wrap_width = value_as(arg, option.value(), wrap_width, "a number of columns, 0 or more");
                 break;
             case Option::all_slots:
                 options.all_slots = true;

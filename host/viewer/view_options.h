@@ -33,6 +33,8 @@ struct ViewOptions {
     std::string zone_named;
     std::optional<std::string> catalogue; // none: EXCEPTIONLOG_CATALOGUE, or the sample
     bool json = false;
+    // The width at which a console capture's lines wrapped (0: none).
+    std::size_t wrap_width = 80;
     // Output in CSV (csv_output.h); with csv_header its first row names the
     // columns (--no-header clears it).
     bool csv = false;

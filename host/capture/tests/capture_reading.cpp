@@ -8,7 +8,7 @@
 
 namespace exlog::test {
 
-CaptureReading read_capture(std::string_view text)
+CaptureReading read_capture(std::string_view text, codec::CaptureOptions options)
 {
     CaptureReading reading;
     codec::CaptureReader reader(
@@ -19,7 +19,8 @@ CaptureReading read_capture(std::string_view text)
         [&](codec::CaptureProblem &&problem) {
             reading.events.push_back(event_json(problem));
             reading.problems.push_back(std::move(problem));
-        });
+        },
+        options);
     std::size_t number = 0;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -50,6 +51,8 @@ nlohmann::ordered_json event_json(const codec::CaptureRecord &record)
             stamp["usec"] = *record.stamp->usec;
         event["stamp"] = stamp;
     }
+    if (record.partial)
+        event["partial"] = true;
     event["record"] = record.fields;
     return event;
 }
@@ -59,6 +62,8 @@ nlohmann::ordered_json event_json(const codec::CaptureProblem &problem)
     nlohmann::ordered_json event;
     event["problem"] = problem.text();
     event["record_skipped"] = problem.record_skipped;
+    if (problem.record_partial)
+        event["record_partial"] = true;
     return event;
 }
 

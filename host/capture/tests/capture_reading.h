@@ -24,11 +24,12 @@ struct CaptureReading {
 
 // Feeds text split at its line feeds (a final line feed ends the last
 // line), numbered from 1, then finishes.
-CaptureReading read_capture(std::string_view text);
+CaptureReading read_capture(std::string_view text, codec::CaptureOptions options = {});
 
 // {"line", "last_line", "layout", "log_number" or "stamp": {"sec", "usec"},
-// "record": fields} and {"problem": "LINE:COLUMN: message",
-// "record_skipped": bool}.
+// "partial": true where it broke off, "record": fields} and {"problem":
+// "LINE:COLUMN: message", "record_skipped": bool, "record_partial": true
+// where its record is given partial}.
 nlohmann::ordered_json event_json(const codec::CaptureRecord &record);
 nlohmann::ordered_json event_json(const codec::CaptureProblem &problem);
 

@@ -432,7 +432,8 @@ TEST_P(CaptureRoundTrip, EveryFormInOneConsoleCaptureReadsBackInOrder)
 }
 
 // What follows a record can read like its tail: a description ends where
-// its field does, so lines past it are never taken into it.
+// its field does, so lines past it are never taken into it (and two lines
+// of a tail alone are other text, not a fragment of a record).
 TEST_P(CaptureRoundTrip, ADescriptionEndsWithinItsFieldWhateverFollowsTheRecord)
 {
     const std::string fake_tail = "Time              : Thu Jan  1 00:00:00 1970\n, 0 usec\n";
@@ -444,8 +445,7 @@ TEST_P(CaptureRoundTrip, ADescriptionEndsWithinItsFieldWhateverFollowsTheRecord)
     const test::CaptureReading reading = test::read_capture(text);
     ASSERT_EQ(reading.records.size(), 1U);
     EXPECT_EQ(reading.records[0].fields, carried(f));
-    ASSERT_EQ(reading.problems.size(), 1U);
-    EXPECT_EQ(reading.problems[0].line, 19U); // the line after the record's own tail
+    EXPECT_TRUE(reading.problems.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, CaptureRoundTrip, testing::Values("UTC", "IST-5:30", "CET-1CEST,M3.5.0,M10.5.0/3"));

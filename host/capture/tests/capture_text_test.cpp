@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ struct FaultRow {
     std::vector<std::string> problems;
     std::size_t records;  // the last of them is the Log# 1 after the fault: the reading goes on
     bool skipped = true; // whether the fault's record is left out
+    // The fault's record broke off: given first, partial, with this many
+    // members (what it had before the break).
+    std::optional<std::size_t> partial_members = std::nullopt;
 };
 
 const std::string next_log = joined(edited(log_lines, 1, "*** Log# 1 ***"));
@@ -118,7 +122,7 @@ std::vector<FaultRow> fault_rows()
         {"negative_zero", with_next(13, "DSAP              : -0"),
          {"13:21: " + r + "DSAP: '-0' is not a whole number from -2147483648 to 2147483647; not shown"}, 1},
         {"lost_line", with_next(3, nullptr),
-         {"3:1: " + r + "'Device Name' line due, found 'Device Error Code : 10302(H)'; not shown"}, 1},
+         {"3:1: " + r + "'Device Name' line due, found 'Device Error Code : 10302(H)'; shown as partial"}, 2, false, 1U},
         {"code_with_leading_zero", with_next(4, "Device Error Code : 010302(H)"),
          {"4:21: " + r + "Device Error Code: '010302(H)' is not a code of 32 bits in hex digits followed by (H); "
                          "not shown"},
@@ -150,18 +154,18 @@ std::vector<FaultRow> fault_rows()
          {"16:21: " + r + "'(123456 usecs 1A2B3 jiffies)' is not the time's microseconds and jiffies: (N usecs "
                           "HEX(H) jiffies); not shown"},
          1},
-        {"jiffies_line_not_indented", with_next(16, "(123456 usecs 1A2B3(H) jiffies) "),
-         {"16:1: " + r + "'(N usecs HEX(H) jiffies)' line due, found '(123456 usecs 1A2B3(H) jiffies)'; not shown"}, 1},
+        // A capture may drop the blanks before the jiffies' parenthesis.
+        {"jiffies_line_not_indented", with_next(16, "(123456 usecs 1A2B3(H) jiffies) "), {}, 2},
         {"lost_dsap", with_next(13, nullptr),
-         {"13:1: " + r + "'DSAP' line due, found 'UUID              : 1001'; not shown"}, 1},
+         {"13:1: " + r + "'DSAP' line due, found 'UUID              : 1001'; shown as partial"}, 2, false, 12U},
         {"banner_then_other_text", with_next(2, "switch# oops"),
-         {"2:1: " + r + "'Device Id' line due, found 'switch# oops'; not shown"}, 1},
+         {"2:1: " + r + "'Device Id' line due, found 'switch# oops'; shown as partial"}, 2, false, 0U},
         {"cut_in_the_head", joined(edited(log_lines, 0, nullptr, 6)),
-         {"1:1: " + r + "the input ends before its 'Device Error Name' line; not shown"}, 0},
+         {"1:1: " + r + "the input ends before its 'Device Error Name' line; shown as partial"}, 1, false, 5U},
         {"cut_in_the_tail", joined(edited(log_lines, 0, nullptr, 15)),
-         {"1:1: " + r + "the input ends before its 'Time' line; not shown"}, 0},
+         {"1:1: " + r + "the input ends before its 'Time' line; shown as partial"}, 1, false, 14U},
         {"cut_in_the_description", joined(edited(log_lines, 0, nullptr, 13)),
-         {"1:1: " + r + "the input ends before its 'DSAP' line; not shown"}, 0},
+         {"1:1: " + r + "the input ends before its 'DSAP' line; shown as partial"}, 1, false, 12U},
         {"first_lines_lost",
          joined(std::vector<std::string>(log_lines.begin() + 4, log_lines.end())) + next_log,
          {"1:1: 'Device Error Type : Multi-bit ECC error' is a line of a record whose first lines are missing; not "
@@ -171,10 +175,10 @@ std::vector<FaultRow> fault_rows()
          {"12:21: " + r + "its description has 129 bytes, more than the 128 of its field; not shown"}, 1},
         {"no_tail_within_the_field",
          joined(edited(log_lines, 13, "more of the description")) + std::string(120, '\n') + next_log,
-         {"13:1: " + r + "'DSAP' line due, found 'more of the description'; not shown"}, 1},
+         {"13:1: " + r + "'DSAP' line due, found 'more of the description'; shown as partial"}, 2, false, 12U},
         {"overlong_line_where_a_label_is_due",
          with_next(3, ("Device Name       : " + std::string(9000, 'n')).c_str()),
-         {"3:1: " + r + "'Device Name' line due, found a line of 9020 bytes; not shown"}, 1},
+         {"3:1: " + r + "'Device Name' line due, found a line of 9020 bytes; shown as partial"}, 2, false, 1U},
         {"entry_of_another_type",
          "\nException Log Record :  Thu Jan  1 00:00:00 1970 \n\nUnknown data type: 5\n00000000  c0 ff  |..|\n" +
              next_log,
@@ -218,8 +222,8 @@ std::vector<FaultRow> fault_rows()
         {"usec_line_misspelt", joined(edited(report_lines, 19, ", 1 usecs")) + next_log,
          {"19:1: report of line 2 (a viewer's entry): ', 1 usecs' is not the time's microseconds: , N usec; not shown"},
          1},
-        {"uuid_alone", "UUID              : 5\nswitch# show clock\n" + next_log,
-         {"1:1: 'UUID              : 5' is a line of a record whose first lines are missing; not shown"}, 1},
+        // One line of a label of ours amid other text is other text.
+        {"uuid_alone", "UUID              : 5\nswitch# show clock\n" + next_log, {}, 1},
         {"code_with_a_letter_not_hex", with_next(4, "Device Error Code : 2050g(H)"),
          {"4:21: " + r + "Device Error Code: '2050g(H)' is not a code of 32 bits in hex digits followed by (H); not "
                          "shown"},
@@ -233,7 +237,7 @@ std::vector<FaultRow> fault_rows()
          1},
         // Only the text's first line may start with a byte-order mark.
         {"byte_order_mark_on_a_later_line", with_next(2, "\xEF\xBB\xBF" "Device Id         : 16"),
-         {"2:1: " + r + "'Device Id' line due, found '\xEF\xBB\xBF" "Device Id         : 16'; not shown"}, 1},
+         {"2:1: " + r + "'Device Id' line due, found '\xEF\xBB\xBF" "Device Id         : 16'; shown as partial"}, 2, false, 0U},
         {"two_fragments_one_after_the_other",
          joined(std::vector<std::string>(log_lines.begin() + 4, log_lines.end())) + "switch# \n" +
              joined(std::vector<std::string>(log_lines.begin() + 12, log_lines.end())) + next_log,
@@ -254,10 +258,18 @@ TEST_P(CaptureFault, IsReportedAtItsPlaceAndTheReadingGoesOn)
     const FaultRow &row = GetParam();
     const test::CaptureReading reading = test::read_capture(row.text);
     EXPECT_EQ(problem_texts(reading), row.problems);
-    for (const codec::CaptureProblem &problem : reading.problems)
+    for (const codec::CaptureProblem &problem : reading.problems) {
         EXPECT_EQ(problem.record_skipped, row.skipped);
+        EXPECT_EQ(problem.record_partial, row.partial_members.has_value());
+    }
     ASSERT_EQ(reading.records.size(), row.records);
-    if (row.records > 0) {
+    for (std::size_t i = 0; i < reading.records.size(); ++i)
+        EXPECT_EQ(reading.records[i].partial, i == 0 && row.partial_members) << i;
+    if (row.partial_members) {
+        EXPECT_EQ(reading.records[0].log_number, 0);
+        EXPECT_EQ(reading.records[0].fields.size(), *row.partial_members) << reading.records[0].fields.dump();
+    }
+    if (row.records > (row.partial_members ? 1U : 0U)) {
         EXPECT_EQ(reading.records.back().log_number, 1);
         EXPECT_EQ(reading.records.back().fields["uuid"], 1001);
     }
@@ -400,23 +412,32 @@ TEST(CaptureBound, WhatTheReaderHoldsStaysWithinItsBoundWhateverFollowsADescript
     EXPECT_LE(reading.most_held, codec::CaptureReader::max_held_bytes);
     EXPECT_EQ(problem_texts(reading),
               (std::vector<std::string>{
-                  "13:1: " + r + "'DSAP' line due, found ''; not shown",
-                  "100025:1: log record of line 100013 (Log# 0): 'DSAP' line due, found a line of 100000 bytes; not "
-                  "shown",
-                  "100088:1: log record of line 100075 (Log# 0): 'UUID' line due, found 'DSAP              : 1'; not "
-                  "shown"}));
-    ASSERT_EQ(reading.records.size(), 1U);
-    EXPECT_EQ(reading.records[0].log_number, 1);
+                  "13:1: " + r + "'DSAP' line due, found ''; shown as partial",
+                  "100025:1: log record of line 100013 (Log# 0): 'DSAP' line due, found a line of 100000 bytes; "
+                  "shown as partial",
+                  "100088:1: log record of line 100075 (Log# 0): 'UUID' line due, found 'DSAP              : 1'; "
+                  "shown as partial"}));
+    ASSERT_EQ(reading.records.size(), 4U); // three broken off, then Log# 1
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(reading.records[i].partial) << i;
+    EXPECT_EQ(reading.records[3].log_number, 1);
+    EXPECT_FALSE(reading.records[3].partial);
 }
 
 TEST(CaptureLine, TellsTheLinesOfTheListingsFromOtherText)
 {
     for (const char *line : {"*** Log# 12 ***", "Exception Log Record :  Thu Jan  1 00:00:00 1970 ",
                              "Device Id         : 16\r", "Error Description :", "Inband port(s)    : 1",
-                             "                    (0 usecs 0(H) jiffies) ", ", 5 usec"})
+                             "                    (0 usecs 0(H) jiffies) ", ", 5 usec",
+                             // padding changed, and after a prefix
+                             "Device Id          : 16", "Device Id\t: 16", "Device Id : 16", "Device Id\xC2\xA0\xC2\xA0: 16",
+                             "  Errtype : WARNING", "(0 usecs 0(H) jiffies)", "> > *** Log# 3 ***",
+                             "[2025-06-30 12:00:01.123] Device Id         : 16",
+                             "Jun 30 12:00:01 edge-1 *** Log# 0 ***"})
         EXPECT_TRUE(codec::is_capture_line(line)) << line;
     for (const char *line : {"Time zone: UTC", "00000000  40 03 00 05", "switch# show exception-log", "Device Id: 5",
-                             "*** Log# x ***", "Device Id          : 16", "", "4003000500200300"})
+                             "*** Log# x ***", "Device Identity   : 16", "", "4003000500200300",
+                             "switch# Device Id : 16", "[2025-06-30 12:00:01] Time zone: UTC"})
         EXPECT_FALSE(codec::is_capture_line(line)) << line;
 }
 
@@ -461,57 +482,118 @@ TEST_P(ConsoleCapture, ReadsToTheRecordsBesideIt)
 
 // The rows beside each capture were written for another reader (the
 // TextFSM template): every whole row is a record read, with the same
-// values, and every row cut short is a record reported.
+// values, and every row cut short is a record given partial with the
+// members of the values that the row has, or reported (its banner lost).
+void expect_rows(const test::CaptureReading &reading, const ordered_json &rows, std::size_t extra_problems)
+{
+    std::size_t next = 0;
+    std::size_t cut = 0;
+    for (const ordered_json &row : rows) {
+        const bool whole = row["JIFFIES"] != "";
+        if (!whole) {
+            ++cut;
+            if (next == reading.records.size() || !reading.records[next].partial)
+                continue;
+        }
+        ASSERT_LT(next, reading.records.size());
+        const codec::CaptureRecord &got = reading.records[next++];
+        EXPECT_EQ(got.partial, !whole);
+        const ordered_json &f = got.fields;
+        SCOPED_TRACE(row.dump());
+        // A member of the record is the row's value; one that it lacks is
+        // a value that the row lacks too.
+        const auto expect = [&](const char *key, const char *column, const auto &text_of) {
+            if (f.contains(key))
+                EXPECT_EQ(text_of(f[key]), row[column].get<std::string>()) << key;
+            else
+                EXPECT_EQ(row[column], "") << key;
+        };
+        const auto as_text = [](const ordered_json &v) { return v.get<std::string>(); };
+        const auto as_number = [](const ordered_json &v) { return std::to_string(v.get<std::int64_t>()); };
+        const auto as_hex = [](const char *form) {
+            return [form](const ordered_json &v) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, form, v.get<unsigned>());
+                return std::string(hex);
+            };
+        };
+        EXPECT_EQ(std::to_string(*got.log_number), row["LOG_NUMBER"]);
+        expect("dev_id", "DEVICE_ID", as_number);
+        expect("dev_name", "DEVICE_NAME", as_text);
+        expect("dev_err_code", "DEVICE_ERROR_CODE", as_hex("%x"));
+        expect("error_type_text", "DEVICE_ERROR_TYPE", as_text);
+        expect("dev_err_name", "DEVICE_ERROR_NAME", as_text);
+        expect("dev_inst", "DEVICE_INSTANCE", as_number);
+        expect("syserr_text", "SYS_ERROR", as_text);
+        expect("errtype_text", "ERRTYPE", as_text);
+        expect("phy_port_layer_name", "PHY_PORT_LAYER", as_text);
+        std::string description;
+        for (std::size_t i = 0; i < row["ERROR_DESCRIPTION"].size(); ++i)
+            description += (i > 0 ? "\n" : "") + row["ERROR_DESCRIPTION"][i].get<std::string>();
+        if (f.contains("description"))
+            EXPECT_EQ(f["description"], description);
+        else
+            EXPECT_TRUE(row["ERROR_DESCRIPTION"].empty());
+        expect("dsap", "DSAP", as_number);
+        expect("uuid", "UUID", as_number);
+        if (f.contains("time_sec")) {
+            EXPECT_EQ(f["time_sec"], codec::seconds_from_utc_text(f["time_utc"].get<std::string>()));
+            const std::time_t when = f["time_sec"].get<std::int32_t>();
+            std::tm utc{};
+            char calendar[32];
+            std::strftime(calendar, sizeof calendar, "%a %b %e %H:%M:%S %Y", gmtime_r(&when, &utc));
+            EXPECT_EQ(calendar, row["TIME"].get<std::string>());
+        } else {
+            EXPECT_EQ(row["TIME"], "");
+        }
+        expect("time_usec", "USECS", as_number);
+        expect("jiffies", "JIFFIES", as_hex("%X"));
+    }
+    EXPECT_EQ(next, reading.records.size());
+    // Notes that leave the record whole (a wrap joined) are not counted.
+    const auto faults = std::count_if(reading.problems.begin(), reading.problems.end(),
+                                      [](const codec::CaptureProblem &p) { return p.record_skipped || p.record_partial; });
+    EXPECT_EQ(static_cast<std::size_t>(faults), cut + extra_problems);
+}
+
 TEST_P(ConsoleCapture, AgreesWithTheRowsOfTheCapture)
 {
     const test::CaptureReading reading = test::read_capture(test::file_text(capture_path(GetParam(), ".txt")));
     const ordered_json rows = ordered_json::parse(test::file_text(capture_path(GetParam(), ".rows.json")));
-    std::size_t next = 0;
-    std::size_t cut = 0;
-    for (const ordered_json &row : rows) {
-        if (row["JIFFIES"] == "") {
-            ++cut;
-            continue;
-        }
-        ASSERT_LT(next, reading.records.size());
-        const codec::CaptureRecord &got = reading.records[next++];
-        const ordered_json &f = got.fields;
-        SCOPED_TRACE(row.dump());
-        EXPECT_EQ(std::to_string(*got.log_number), row["LOG_NUMBER"]);
-        EXPECT_EQ(std::to_string(f["dev_id"].get<int>()), row["DEVICE_ID"]);
-        EXPECT_EQ(f["dev_name"], row["DEVICE_NAME"]);
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x", f["dev_err_code"].get<unsigned>());
-        EXPECT_EQ(hex, row["DEVICE_ERROR_CODE"].get<std::string>());
-        EXPECT_EQ(f["error_type_text"], row["DEVICE_ERROR_TYPE"]);
-        EXPECT_EQ(f["dev_err_name"], row["DEVICE_ERROR_NAME"]);
-        EXPECT_EQ(std::to_string(f["dev_inst"].get<int>()), row["DEVICE_INSTANCE"]);
-        EXPECT_EQ(f["syserr_text"], row["SYS_ERROR"]);
-        EXPECT_EQ(f["errtype_text"], row["ERRTYPE"]);
-        EXPECT_EQ(f["phy_port_layer_name"], row["PHY_PORT_LAYER"]);
-        std::string description;
-        for (std::size_t i = 0; i < row["ERROR_DESCRIPTION"].size(); ++i)
-            description += (i > 0 ? "\n" : "") + row["ERROR_DESCRIPTION"][i].get<std::string>();
-        EXPECT_EQ(f["description"], description);
-        EXPECT_EQ(std::to_string(f["dsap"].get<int>()), row["DSAP"]);
-        EXPECT_EQ(std::to_string(f["uuid"].get<int>()), row["UUID"]);
-        EXPECT_EQ(f["time_sec"], codec::seconds_from_utc_text(f["time_utc"].get<std::string>()));
-        const std::time_t when = f["time_sec"].get<std::int32_t>();
-        std::tm utc{};
-        char calendar[32];
-        std::strftime(calendar, sizeof calendar, "%a %b %e %H:%M:%S %Y", gmtime_r(&when, &utc));
-        EXPECT_EQ(calendar, row["TIME"].get<std::string>());
-        EXPECT_EQ(std::to_string(f["time_usec"].get<int>()), row["USECS"]);
-        std::snprintf(hex, sizeof hex, "%X", f["jiffies"].get<unsigned>());
-        EXPECT_EQ(hex, row["JIFFIES"].get<std::string>());
-    }
-    EXPECT_EQ(next, reading.records.size());
-    EXPECT_EQ(reading.problems.size(), cut + (std::string(GetParam()) == "scrollback-cut" ? 1 : 0));
+    expect_rows(reading, rows, std::string(GetParam()) == "scrollback-cut" ? 1 : 0);
+}
+
+// A description's line of exactly the terminal's width, followed by one of
+// its own: read as a wrap, and said so with the line and the width; with no
+// wrap width it is the rows' description.
+TEST(ConsoleCaptureWrap, ADescriptionLineOfTheWidthIsJoinedAndNamed)
+{
+    const test::ZoneScope zone{"UTC"};
+    const std::string text = test::file_text(capture_path("wrapped-80-ambiguous", ".txt"));
+    const ordered_json rows = ordered_json::parse(test::file_text(capture_path("wrapped-80-ambiguous", ".rows.json")));
+    expect_records_file(capture_path("wrapped-80-ambiguous", ".txt"),
+                        capture_path("wrapped-80-ambiguous", ".records.jsonl"));
+    const test::CaptureReading joined_reading = test::read_capture(text);
+    EXPECT_EQ(problem_texts(joined_reading),
+              std::vector<std::string>{"49:1: log record of line 38 (Log# 2): its description's line 49 is 80 "
+                                       "characters wide and read as wrapped there (joined with line 50); with a "
+                                       "wrap width of 0 it would be lines of their own"});
+    ASSERT_EQ(joined_reading.records.size(), 5U);
+    EXPECT_FALSE(joined_reading.problems[0].record_skipped);
+    EXPECT_EQ(joined_reading.records[2].fields["description"],
+              "CRC errors on fabric link 4 (lanes 0 to 3, both directions).rate 1200/s");
+    const test::CaptureReading unjoined = test::read_capture(text, codec::CaptureOptions{0});
+    expect_rows(unjoined, rows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, ConsoleCapture,
                          testing::Values("serial-console-crlf", "terminal-copy-padded", "multiline-descriptions",
-                                         "two-sessions-mixed-line-ends", "scrollback-cut", "serial-overrun"),
+                                         "two-sessions-mixed-line-ends", "scrollback-cut", "serial-overrun",
+                                         // the listings as they travel (make_variants.py)
+                                         "prefixed-bracketed-stamps", "prefixed-bare-stamps", "prefixed-iso-stamps",
+                                         "prefixed-syslog-stamps", "mail-quoted", "mail-quoted-twice",
+                                         "padding-tabs", "padding-one-blank", "padding-nbsp", "padding-stripped",
+                                         "wrapped-80", "tech-support", "broken-off-in-a-description"),
                          [](const testing::TestParamInfo<const char *> &info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -52,7 +52,7 @@ std::vector<std::string> notes_of(const std::vector<view::CaptureItem> &items)
 
 // An item as the reader's event of the expected *.records.jsonl files has it
 // ({"line", "last_line", "layout", "log_number" or "stamp", "record"} or
-// {"problem", "record_skipped"}), but the record's last line, which an
+// {"problem", "record_skipped", "record_partial"}), but the record's last line, which an
 // entry does not give; the entry's other members checked on the way.
 ordered_json event_of(const view::CaptureItem &item, const std::string &name, std::size_t number)
 {
@@ -60,7 +60,11 @@ ordered_json event_of(const view::CaptureItem &item, const std::string &name, st
     if (item.is_note) {
         EXPECT_TRUE(item.note.starts_with(name + ":")) << item.note;
         event["problem"] = item.note.substr(std::min(item.note.size(), name.size() + 1));
-        event["record_skipped"] = item.record_skipped;
+        // A partial record's note makes the exit status 1 as a skipped one's.
+        EXPECT_TRUE(item.record_skipped || !item.record_partial);
+        event["record_skipped"] = item.record_skipped && !item.record_partial;
+        if (item.record_partial)
+            event["record_partial"] = true;
         return event;
     }
     const ordered_json &e = item.entry;
@@ -88,6 +92,8 @@ ordered_json event_of(const view::CaptureItem &item, const std::string &name, st
             read["usec"] = stamp["usec"];
         event["stamp"] = read;
     }
+    if (e.contains("partial"))
+        event["partial"] = e["partial"];
     event["record"] = e["record"];
     return event;
 }
@@ -435,11 +441,15 @@ TEST_F(CaptureText, ALineTooLongToHoldIsToldByItsLength)
     for (const std::size_t chunk : {1000, 4096}) {
         const std::vector<view::CaptureItem> items = items_of(text, chunk);
         EXPECT_EQ(notes_of(items), std::vector<std::string>{"capture.txt:4:1: log record of line 2 (Log# 7): 'Device "
-                                                            "Name' line due, found a line of 100020 bytes; not shown "
-                                                            "[skipped]"});
+                                                            "Name' line due, found a line of 100020 bytes; shown as "
+                                                            "partial [skipped]"});
         const std::vector<ordered_json> entries = entries_of(items);
-        ASSERT_EQ(entries.size(), 1U);
-        EXPECT_EQ(entries[0]["log"], 8);
+        ASSERT_EQ(entries.size(), 2U);
+        EXPECT_EQ(entries[0]["log"], 7); // broke off: what it has, partial
+        EXPECT_EQ(entries[0]["partial"], true);
+        EXPECT_EQ(entries[0]["record"], (ordered_json{{"dev_id", 16}}));
+        EXPECT_EQ(entries[1]["log"], 8);
+        EXPECT_FALSE(entries[1].contains("partial"));
     }
 }
 
@@ -482,9 +492,15 @@ TEST_F(CaptureText, ATextWithoutRecordsGivesNothing)
 TEST_F(CaptureText, ARecordCutShortAtTheEndIsNoted)
 {
     const std::string text = log_record.substr(0, log_record.find("DSAP"));
-    EXPECT_EQ(notes_of(items_of(text)),
+    const std::vector<view::CaptureItem> items = items_of(text);
+    EXPECT_EQ(notes_of(items),
               std::vector<std::string>{"capture.txt:1:1: log record of line 1 (Log# 7): the input ends before its "
-                                       "'DSAP' line; not shown [skipped]"});
+                                       "'DSAP' line; shown as partial [skipped]"});
+    const std::vector<ordered_json> entries = entries_of(items);
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_EQ(entries[0]["partial"], true);
+    EXPECT_TRUE(entries[0]["record"].contains("description"));
+    EXPECT_FALSE(entries[0]["record"].contains("dsap"));
 }
 
 // A source that gives a few bytes, then cannot be read.
