@@ -663,20 +663,20 @@ void CaptureReader::State::head_line(const Line &line)
             return;
         }
     }
-    const LineRead read = shape.kind == Kind::description || line.foreign
+    const LineRead got = shape.kind == Kind::description || line.foreign
                               ? LineRead{}
                               : capture::read_line(shape, line.text, record.fields);
-    switch (read.result) {
+    switch (got.result) {
     case LineRead::other_line:
         break_off(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
         idle_line(line); // it may start a record
         return;
     case LineRead::bad_value:
-        skip_record(line.number, column_in(line, read.column_byte), read.message);
+        skip_record(line.number, column_in(line, got.column_byte), got.message);
         return;
     case LineRead::read:
-        if (!read.message.empty())
-            notes.push_back(CaptureProblem{line.number, column_in(line, read.column_byte), read.message, false});
+        if (!got.message.empty())
+            notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
         record.last_line = line.number;
         ++lines_read;
         ++next;
@@ -721,14 +721,14 @@ void CaptureReader::State::decide(bool at_end)
         ordered_json scratch;
         for (std::size_t j = 0; j < tail.size() && k + j < held; ++j) {
             const Line &line = description[k + j];
-            const LineRead read =
+            const LineRead got =
                 line.overlong() || line.foreign ? LineRead{} : capture::read_line(tail[j], line.text, scratch);
-            if (read.result == LineRead::read) {
+            if (got.result == LineRead::read) {
                 ++matched;
                 continue;
             }
-            if (read.result == LineRead::bad_value)
-                failed(matched, true, line.number, column_in(line, read.column_byte), read.message);
+            if (got.result == LineRead::bad_value)
+                failed(matched, true, line.number, column_in(line, got.column_byte), got.message);
             else
                 failed(matched, false, line.number, 1,
                        capture::due_line_name(tail[j]) + " due, found " + shown(line));
@@ -761,20 +761,20 @@ void CaptureReader::State::decide(bool at_end)
     } else {
         // Broke off: the description of the candidate that got furthest,
         // and the lines of the tail it matched.
-        const std::size_t read = best.split + static_cast<std::size_t>(best.matched);
+        const std::size_t through = best.split + static_cast<std::size_t>(best.matched);
         set_description(best.split);
-        for (std::size_t j = best.split; j < read; ++j) {
+        for (std::size_t j = best.split; j < through; ++j) {
             const Line &line = description[j];
             const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, record.fields);
             if (!got.message.empty())
                 notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
         }
-        record.last_line = description[read - 1].number;
+        record.last_line = description[through - 1].number;
         if (best.line == 0)
             break_off(record.first_line, 1, "the input ends before its " + best.what);
         else
             break_off(best.line, best.column, best.what);
-        read_again(description.begin() + static_cast<std::ptrdiff_t>(read), description.end());
+        read_again(description.begin() + static_cast<std::ptrdiff_t>(through), description.end());
     }
     description.clear();
 }
@@ -797,9 +797,9 @@ void CaptureReader::State::commit(std::size_t split)
     const std::span<const LineShape> tail = layout->tail;
     for (std::size_t j = 0; j < tail.size(); ++j) {
         const Line &line = description[split + j];
-        const LineRead read = capture::read_line(tail[j], line.text, record.fields);
-        if (!read.message.empty())
-            notes.push_back(CaptureProblem{line.number, column_in(line, read.column_byte), read.message, false});
+        const LineRead got = capture::read_line(tail[j], line.text, record.fields);
+        if (!got.message.empty())
+            notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
     }
     record.last_line = description[split + tail.size() - 1].number;
     give(false);

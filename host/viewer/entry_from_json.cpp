@@ -34,18 +34,18 @@ constexpr const char *entry_members = "data_type, stamp, record";
 
 // The members that an entry may hold, in the order of member_names.
 enum class Member : std::uint8_t {
-    data_type, stamp, record, source, entry, slot, log, bytes, skipped, catalogue, line, device
+    data_type, stamp, record, source, entry, slot, log, bytes, skipped, catalogue, line, device, partial
 };
 constexpr std::string_view member_names[] = {"data_type", "stamp",     "record", "source", "entry",
                                              "slot",      "log",       "bytes",  "skipped", "catalogue",
-                                             "line",      "device"};
+                                             "line",      "device",    "partial"};
 constexpr codec::NameIndex member_index{member_names};
 
 std::string members_list()
 {
     return std::string("the members are ") + entry_members +
-           "; --json also writes source, entry, slot, log, bytes, skipped, catalogue, and line and device for "
-           "a console capture's record";
+           "; --json also writes source, entry, slot, log, bytes, skipped, catalogue, and line, device and "
+           "partial for a console capture's record";
 }
 
 // Where a value of the entry stands: the entry itself, one of its members,
@@ -283,6 +283,11 @@ void read_captured(const Members &members, Entry &entry)
     if (line == 0)
         fail(At{"line"}, "lines are counted from 1");
     captured["line"] = line;
+    if (const json *partial = members[Member::partial]) {
+        if (!partial->is_boolean() || !partial->get<bool>())
+            fail(At{"partial"}, "partial is true, for a record that broke off, or left out");
+        captured["partial"] = true;
+    }
     if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
         captured["catalogue"] = catalogue->name;
     const json *record = members[Member::record];
@@ -320,8 +325,11 @@ void read_entry(const json &value, Entry &entry)
         read_captured(members, entry);
         return;
     }
-    if (members[Member::device] != nullptr)
-        fail(At{"device"}, "device, the prompt's device of a console capture's record, goes with line");
+    for (const Member capture_only : {Member::device, Member::partial})
+        if (members[capture_only] != nullptr)
+            fail(At{member_names[static_cast<std::size_t>(capture_only)].data()},
+                 std::string(member_names[static_cast<std::size_t>(capture_only)]) +
+                     " is a console capture's record's, which has a line");
     const json *data_type = members[Member::data_type];
     const json *skipped = members[Member::skipped];
     if (data_type == nullptr && skipped != nullptr)
