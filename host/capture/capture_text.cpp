@@ -190,10 +190,10 @@ struct Prefix {
     {
         std::size_t at = 0;
         if (stamp != StampForm::none) {
-            const StampRead read = stamp_at(line);
-            if (read.form != stamp)
+            const StampRead found = stamp_at(line);
+            if (found.form != stamp)
                 return std::nullopt;
-            at = read.length;
+            at = found.length;
         }
         const std::string_view rest = line.substr(at);
         if (rest.starts_with(literal))
@@ -211,9 +211,9 @@ std::optional<Prefix> prefix_of(std::string_view before)
 {
     Prefix prefix;
     std::string_view rest = before;
-    if (const StampRead read = stamp_at(before); read.form != StampForm::none) {
-        prefix.stamp = read.form;
-        rest = before.substr(read.length);
+    if (const StampRead found = stamp_at(before); found.form != StampForm::none) {
+        prefix.stamp = found.form;
+        rest = before.substr(found.length);
         if (!rest.starts_with(" "))
             return std::nullopt;
         std::string_view after = rest.substr(1);
@@ -452,7 +452,7 @@ int place_in(const Layout &layout, const Line &line, int after)
 {
     const std::size_t head = layout.head.size();
     ordered_json ignored;
-    for (std::size_t i = static_cast<std::size_t>(after + 1); i < head + layout.tail.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(after) + 1; i < head + layout.tail.size(); ++i) {
         const LineShape &shape = i < head ? layout.head[i] : layout.tail[i - head];
         const bool is_it = shape.label.empty() ? capture::read_line(shape, line.text, ignored).result == LineRead::read
                                                : capture::labeled_value(line.text, shape.label).has_value();

@@ -213,8 +213,9 @@ std::size_t past_escape(Screen &screen, std::string_view line, std::size_t at)
     if (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_')
         return past_control_string(line, at + 1, c == ']');
     if (c >= 0x20 && c <= 0x2F) {
-        while (at < line.size() && line[at] >= 0x20 && line[at] <= 0x2F)
+        do
             ++at;
+        while (at < line.size() && line[at] >= 0x20 && line[at] <= 0x2F);
         return at < line.size() && line[at] >= 0x30 && line[at] <= 0x7E ? at + 1 : at;
     }
     if (c >= 0x30 && c <= 0x7E)

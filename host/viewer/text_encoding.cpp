@@ -62,7 +62,7 @@ public:
 private:
     void unit(std::uint32_t u, std::string &out)
     {
-        if (started_ == false) {
+        if (!started_) {
             started_ = true;
             if (u == 0xFEFF)
                 return;
@@ -96,6 +96,7 @@ class Windows1252Decoder final : public TextDecoder {
 public:
     Windows1252Decoder() : converter_(iconv_open("UTF-8", "WINDOWS-1252"))
     {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure is (iconv_t)-1
         if (converter_ == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error("iconv cannot convert from WINDOWS-1252");
     }

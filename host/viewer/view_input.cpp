@@ -50,11 +50,11 @@ void Input::read_as(TextEncoding encoding)
     decoder_ = text_decoder(encoding);
     if (!decoder_)
         return;
-    std::string head;
-    decoder_->decode(head_, head);
+    std::string text;
+    decoder_->decode(head_, text);
     if (whole_)
-        decoder_->finish(head);
-    head_ = std::move(head);
+        decoder_->finish(text);
+    head_ = std::move(text);
 }
 
 std::size_t Input::read(char *into, std::size_t size)
