@@ -1,10 +1,6 @@
 #include "viewer/text_encoding.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <stdexcept>
-
-#include <iconv.h>
 
 namespace exlog::view {
 
@@ -91,41 +87,36 @@ private:
     std::uint32_t high_ = 0; // a high surrogate waiting for its pair
 };
 
+// Windows-1252: the characters of bytes 80 to 9F, 0 for the five that
+// stand for none; bytes A0 to FF are U+00A0 to U+00FF, as in Latin-1. The
+// code page is a table of its own rather than the C library's converter,
+// whose modules a minimal system (or a cross build's C library) may lack.
+constexpr std::uint16_t windows1252_80_to_9f[32] = {
+    0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x0000, 0x017D, 0x0000,
+    0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x0000, 0x017E, 0x0178};
+
 // Each byte is a whole character, so no chunk cuts one.
 class Windows1252Decoder final : public TextDecoder {
 public:
-    Windows1252Decoder() : converter_(iconv_open("UTF-8", "WINDOWS-1252"))
-    {
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure is (iconv_t)-1
-        if (converter_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert from WINDOWS-1252");
-    }
-    ~Windows1252Decoder() override { iconv_close(converter_); }
-    Windows1252Decoder(const Windows1252Decoder &) = delete;
-    Windows1252Decoder &operator=(const Windows1252Decoder &) = delete;
-
     void decode(std::string_view bytes, std::string &out) override
     {
-        char buffer[4096];
-        char *in = const_cast<char *>(bytes.data()); // iconv's prototype; it does not write there
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            char *to = buffer;
-            std::size_t room = sizeof buffer;
-            const std::size_t done = iconv(converter_, &in, &left, &to, &room);
-            out.append(buffer, static_cast<std::size_t>(to - buffer));
-            if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-                out.append(replacement); // a byte that stands for no character
-                ++in;
-                --left;
+        for (const char b : bytes) {
+            const auto c = static_cast<unsigned char>(b);
+            if (c < 0x80) {
+                out.push_back(b);
+            } else if (c >= 0xA0) {
+                append_utf8(out, c);
+            } else if (const std::uint16_t u = windows1252_80_to_9f[c - 0x80]; u != 0) {
+                append_utf8(out, u);
+            } else {
+                out.append(replacement);
             }
         }
     }
 
     void finish(std::string &) override {}
-
-private:
-    iconv_t converter_;
 };
 
 } // namespace

@@ -24,7 +24,7 @@ public:
 
 // UTF-16: a byte-order mark at the start is dropped; a surrogate pair is
 // one character; a surrogate without its pair and an odd final byte are
-// each one U+FFFD. Windows-1252 through iconv; its five bytes that stand
+// each one U+FFFD. Windows-1252 by its code page; its five bytes that stand
 // for no character (81, 8D, 8F, 90, 9D) are each one U+FFFD.
 std::unique_ptr<TextDecoder> text_decoder(TextEncoding encoding);
 
