@@ -108,7 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 fuzz::fail("a record of the plug-in's own text skipped");
             }
             ++notes;
-        });
+        },
+        // The plug-in's own listing, as it printed it: no terminal wrapped
+        // it (a description line of the terminal's width is read as the
+        // viewer's --wrap-width 0 reads it).
+        codec::CaptureOptions{0});
     std::size_t line = 0;
     for (std::size_t from = 0; from < text.size();) {
         std::size_t end = text.find('\n', from);

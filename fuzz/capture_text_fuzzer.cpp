@@ -15,6 +15,7 @@
 
 #include "viewer/capture_source.h"
 #include "capture/capture_text.h"
+#include "capture/terminal_line.h"
 #include "fuzz_platform.h"
 #include "reader_message.h"
 
@@ -39,7 +40,8 @@ std::string text_of(const nlohmann::ordered_json &value)
 
 void check_record(const codec::CaptureRecord &record, std::size_t lines)
 {
-    require(record.first_line >= 1 && record.first_line < record.last_line && record.last_line <= lines,
+    require(record.first_line >= 1 && record.first_line <= record.last_line && record.last_line <= lines &&
+                (record.partial || record.first_line < record.last_line),
             "a record placed outside the lines fed");
     require(record.fields.is_object(), "a record's fields that are not an object");
     const std::set<std::string> &members =
@@ -53,11 +55,14 @@ void check_record(const codec::CaptureRecord &record, std::size_t lines)
         else
             require(value.is_number_integer(), "a number member that is not an integer");
     }
-    for (const char *always : {"dev_id", "description", "time_usec", "uuid"})
-        require(record.fields.contains(always), "a record without a member that its text always carries");
-    require(record.fields["description"].get_ref<const std::string &>().size() <=
-                (record.layout == codec::CaptureLayout::log_record ? 128U : 135U),
-            "a description longer than its field");
+    // A record that broke off has the members of the lines it got to.
+    if (!record.partial)
+        for (const char *always : {"dev_id", "description", "time_usec", "uuid"})
+            require(record.fields.contains(always), "a record without a member that its text always carries");
+    if (record.fields.contains("description"))
+        require(record.fields["description"].get_ref<const std::string &>().size() <=
+                    (record.layout == codec::CaptureLayout::log_record ? 128U : 135U),
+                "a description longer than its field");
     (void)text_of(record.fields);
 }
 
@@ -109,9 +114,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     // Where a carriage return stands only before a line feed, at the end of
     // a line, both split the text into the same lines.
+    // The viewer's source shows each line as a terminal would: the two are
+    // the same where no line needs that or is a pager's prompt.
     bool same_lines = true;
     for (std::size_t at = text.find('\r'); at != std::string_view::npos && same_lines; at = text.find('\r', at + 1))
         same_lines = at + 1 < text.size() && text[at + 1] == '\n';
+    for (std::size_t at = 0; at < text.size() && same_lines;) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        same_lines = !codec::needs_rendering(line) && !codec::is_pager_prompt(line);
+        at = end + 1;
+    }
     if (same_lines)
         require(given == events, "the viewer's source of captures differs from the reader");
     return 0;
