@@ -30,6 +30,9 @@ struct Entry {
     // How messages name it: "log.json, entry 2", or "log.raw" where its file
     // has one entry alone; for a slot, its log ("log.raw: slot 3" with it).
     std::string place;
+    // The name of the device that logged it, where one is known: a console
+    // capture's prompt names it; empty where nothing does.
+    std::string device;
     std::int32_t data_type = 0;
     entry_stamp_t stamp{0, 0};
     // Its bytes, at most held_bytes(data_type) of them; `size` counts all

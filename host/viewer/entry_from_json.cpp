@@ -250,8 +250,10 @@ void read_captured(const Members &members, Entry &entry)
     entry.place = entry.source + ", entry " + std::to_string(entry.number);
     captured["source"] = entry.source;
     captured["entry"] = entry.number;
-    if (const json *device = members[Member::device])
-        captured["device"] = text_at(At{"device"}, *device);
+    if (const json *device = members[Member::device]) {
+        entry.device = text_at(At{"device"}, *device);
+        captured["device"] = entry.device;
+    }
     captured["data_type"] = entry.data_type;
     if (const json *stamp = members[Member::stamp]) {
         if (!stamp->is_object())

@@ -41,6 +41,7 @@ public:
             entry.number = item.entry.value("entry", std::size_t{0});
             entry.place = entry.source + ", entry " + std::to_string(entry.number);
             entry.data_type = item.entry.value("data_type", 0);
+            entry.device = item.entry.value("device", std::string());
             entry.captured = std::move(item.entry);
             return true;
         }
