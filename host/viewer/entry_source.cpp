@@ -123,4 +123,25 @@ std::unique_ptr<EntrySource> open_source(Input &input, const ViewOptions &option
     return record_entries(std::move(chunks), name, *options.data_type, stamp);
 }
 
+std::unique_ptr<EntrySource> open_entries(Input &input, const ViewOptions &options, Report &report)
+{
+    // Text in another encoding is read as UTF-8 from the start.
+    if (!options.data_type && !options.slots && options.format != InputFormat::binary &&
+        options.format != InputFormat::hex)
+        if (const TextEncoding encoding = encoding_of(input.head(), input.head_is_whole());
+            encoding != TextEncoding::utf8) {
+            input.read_as(encoding);
+            if (encoding == TextEncoding::windows1252)
+                report.say(input.name() + ": not UTF-8; read as Windows-1252", all_shown);
+        }
+    // An empty export among many is named and passed over: it holds no
+    // entry, which does not stop the others. Given a data type, an empty
+    // file is an entry without bytes.
+    if (!options.data_type && !options.slots && is_empty_input(input.head(), input.head_is_whole())) {
+        report.empty_input(input.name());
+        return std::make_unique<NoEntries>();
+    }
+    return open_source(input, options, report);
+}
+
 } // namespace exlog::view

@@ -27,4 +27,10 @@ public:
 // input without --type, a JSON one with it).
 std::unique_ptr<EntrySource> open_source(Input &input, const ViewOptions &options, Report &report);
 
+// The source of an input as the viewer reads every input: text in another
+// encoding than UTF-8 read as UTF-8 from the start (Windows-1252 told on
+// the report), an input that holds nothing named as empty and giving no
+// entry, then open_source.
+std::unique_ptr<EntrySource> open_entries(Input &input, const ViewOptions &options, Report &report);
+
 } // namespace exlog::view

@@ -9,7 +9,9 @@
 #include "viewer/input_format.h"
 #include "record/log_slots.h"
 #include "common/out_of_memory.h"
+#include "viewer/new_since.h"
 #include "viewer/selection.h"
+#include "viewer/time_sort.h"
 
 namespace exlog::view {
 
@@ -122,10 +124,19 @@ EntryKeys keys_of(const Entry &entry, bool needed)
 
 void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
 {
-    EntrySelection<Entry> selection(options);
+    std::optional<NewSince> old;
+    if (options.new_since)
+        old.emplace(*options.new_since, options, report);
+    TimeOrder order(options);
+    EntrySelection<Entry> selection(order.choosing());
     const auto emit = [&](const Entry &entry) {
         sink.take(entry);
         tell_unread(entry, report);
+    };
+    const auto chosen = [&](Entry entry) {
+        const bool skipped = is_skipped(entry);
+        const std::optional<std::int32_t> time = order.sorts() ? keys_of(entry, true).time : std::nullopt;
+        order.take(std::move(entry), skipped, time, emit);
     };
     bool slots_met = options.slots; // a listing of slots has no line of the time zone
     for (const std::string &file : options.files) {
@@ -136,31 +147,15 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         try {
             host::read_naming_file<InputError>(file == "-" ? std::string("standard input") : file, [&] {
                 Input input(file);
-                // Text in another encoding is read as UTF-8 from the start.
-                if (!options.data_type && !options.slots && options.format != InputFormat::binary &&
-                    options.format != InputFormat::hex)
-                    if (const TextEncoding encoding = encoding_of(input.head(), input.head_is_whole());
-                        encoding != TextEncoding::utf8) {
-                        input.read_as(encoding);
-                        if (encoding == TextEncoding::windows1252)
-                            report.say(input.name() + ": not UTF-8; read as Windows-1252", all_shown);
-                    }
-                // An empty export among many is named and passed over: it
-                // holds no entry, which does not stop the others. Given a
-                // data type, an empty file is an entry without bytes.
-                if (!options.data_type && !options.slots && is_empty_input(input.head(), input.head_is_whole())) {
-                    report.empty_input(input.name());
-                    return;
-                }
-                const std::unique_ptr<EntrySource> source = open_source(input, options, report);
+                const std::unique_ptr<EntrySource> source = open_entries(input, options, report);
                 for (Entry entry; !output_failed() && source->next(entry);) {
                     given = true;
                     slots_met = slots_met || entry.slot.has_value();
                     all_skipped = all_skipped && is_skipped(entry);
-                    if (!tally.pass(entry))
+                    if (!tally.pass(entry) || (old && old->holds(entry)))
                         continue;
                     const EntryKeys keys = keys_of(entry, selection.needs_keys());
-                    selection.offer(keys, std::move(entry), emit);
+                    selection.offer(keys, std::move(entry), chosen);
                 }
             });
         } catch (const InputError &e) {
@@ -171,8 +166,10 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         if (output_failed())
             break;
     }
-    if (!output_failed())
-        selection.finish(emit);
+    if (!output_failed()) {
+        selection.finish(chosen);
+        order.finish(emit, [] { return !output_failed(); });
+    }
     sink.finish(report.some_input_read() && !slots_met);
 }
 

@@ -154,6 +154,16 @@ ViewOptions parse_options(int argc, const char *const argv[])
                 options.dev_ids.push_back(
                     value_as(arg, option.value(), codec::json_integer<std::uint16_t>, "a device id, 0 to 65535"));
                 break;
+            case Option::new_since:
+                option.once("earlier input", "--new-since");
+                options.new_since = std::string(option.value());
+                break;
+            case Option::sort:
+                option.once("sort key", "--sort");
+                if (const std::string_view key = option.value(); key != "time")
+                    host::unknown_word(arg, "sort key", key, "time");
+                options.sort_by_time = true;
+                break;
             case Option::plugin:
                 option.once("plug-in", "--plugin");
                 options.plugin = option.value();

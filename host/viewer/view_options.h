@@ -48,6 +48,10 @@ struct ViewOptions {
     std::optional<std::int32_t> since;
     std::optional<std::int32_t> until;
     std::vector<std::uint16_t> dev_ids;
+    // --new-since: the input whose records are left out (new_since.h).
+    std::optional<std::string> new_since;
+    // --sort time: the entries of all inputs in time order (time_sort.h).
+    bool sort_by_time = false;
     std::string plugin; // empty: the one beside the program
     bool help = false;
     bool version = false;

@@ -1,0 +1,50 @@
+#include "viewer/new_since.h"
+
+#include <algorithm>
+
+#include "common/out_of_memory.h"
+#include "viewer/entry_source.h"
+#include "viewer/view_input.h"
+
+namespace exlog::view {
+
+NewSince::NewSince(const std::string &old, const ViewOptions &options, Report &report)
+{
+    const std::string name = old == "-" ? std::string("standard input") : old;
+    // OLD's own report, so that it counts as no input of the listing; its
+    // messages and status go on to the listing's.
+    Report of_old([&](const std::string &line) { report.say(line, all_shown); });
+    of_old.begin_input();
+    bool given = false;
+    bool all_skipped = true;
+    try {
+        host::read_naming_file<InputError>(name, [&] {
+            Input input(old);
+            const std::unique_ptr<EntrySource> source = open_entries(input, options, of_old);
+            for (Entry entry; source->next(entry);) {
+                given = true;
+                const std::optional<EntryIdentity> identity = identity_of(entry);
+                all_skipped = all_skipped && !identity;
+                if (identity && (!entry.slot || options.all_slots || is_shown_slot(entry)))
+                    held_.push_back(*identity);
+            }
+        });
+    } catch (const InputError &e) {
+        of_old.input_fault(e.what());
+    }
+    of_old.end_input(given, given && all_skipped);
+    report.raise(of_old.status());
+    if (of_old.status() == not_read)
+        throw NewSinceError("--new-since: nothing of " + name + " could be read to compare with; nothing is shown");
+    std::sort(held_.begin(), held_.end());
+    held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
+    held_.shrink_to_fit();
+}
+
+bool NewSince::holds(const Entry &entry) const
+{
+    const std::optional<EntryIdentity> identity = identity_of(entry);
+    return identity && std::binary_search(held_.begin(), held_.end(), *identity);
+}
+
+} // namespace exlog::view
