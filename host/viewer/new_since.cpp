@@ -4,9 +4,33 @@
 
 #include "common/out_of_memory.h"
 #include "viewer/entry_source.h"
+#include "viewer/input_format.h"
 #include "viewer/view_input.h"
 
 namespace exlog::view {
+
+namespace {
+
+// The options that OLD is read with: those of the inputs, but for an OLD of
+// JSON or a console capture, which gives its records' types and stamps
+// itself, without --type and --stamp, so that the entries of a whole log
+// can be compared with its JSON export.
+ViewOptions options_for(const Input &old, const ViewOptions &options)
+{
+    ViewOptions read_as = options;
+    if (options.format != InputFormat::automatic)
+        return read_as;
+    if (const InputFormat format = format_of(old.head(), old.head_is_whole());
+        format == InputFormat::json || format == InputFormat::text) {
+        read_as.data_type.reset();
+        read_as.slots = false;
+        read_as.stamp_sec.reset();
+        read_as.stamp_usec.reset();
+    }
+    return read_as;
+}
+
+} // namespace
 
 NewSince::NewSince(const std::string &old, const ViewOptions &options, Report &report)
 {
@@ -20,7 +44,7 @@ NewSince::NewSince(const std::string &old, const ViewOptions &options, Report &r
     try {
         host::read_naming_file<InputError>(name, [&] {
             Input input(old);
-            const std::unique_ptr<EntrySource> source = open_entries(input, options, of_old);
+            const std::unique_ptr<EntrySource> source = open_entries(input, options_for(input, options), of_old);
             for (Entry entry; source->next(entry);) {
                 given = true;
                 const std::optional<EntryIdentity> identity = identity_of(entry);

@@ -107,6 +107,7 @@ void TimeSort::add(std::optional<std::int32_t> time, const Entry &entry)
 {
     Held held{time ? *time : no_time, added_++, {}};
     append_spilled(entry, held.form);
+    held.form.shrink_to_fit(); // the room that it grew by would count for nothing
     // The vector's room counts twice: it grows by doubling.
     const std::size_t cost = held.form.capacity() + 2 * sizeof(Held);
     if (!held_.empty() && held_bytes_ + cost > bound_)
