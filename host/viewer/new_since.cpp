@@ -30,6 +30,16 @@ ViewOptions options_for(const Input &old, const ViewOptions &options)
     return read_as;
 }
 
+// An entry of OLD that has no record to compare with, as the outputs tell
+// an entry that they skip.
+void tell_skipped(const Entry &entry, Report &report)
+{
+    if (!entry.unreadable.empty())
+        report.say(entry.source + ":" + entry.unreadable + "; not read for --new-since", some_not_shown);
+    else if (const std::string reason = too_short(entry); !reason.empty())
+        report.note(where(entry), reason + "; not read for --new-since", some_not_shown);
+}
+
 } // namespace
 
 NewSince::NewSince(const std::string &old, const ViewOptions &options, Report &report)
@@ -49,6 +59,8 @@ NewSince::NewSince(const std::string &old, const ViewOptions &options, Report &r
                 given = true;
                 const std::optional<EntryIdentity> identity = identity_of(entry);
                 all_skipped = all_skipped && !identity;
+                if (!identity)
+                    tell_skipped(entry, of_old);
                 if (identity && (!entry.slot || options.all_slots || is_shown_slot(entry)))
                     held_.push_back(*identity);
             }
