@@ -13,7 +13,7 @@
 
 #include "big_endian.h"
 #include "capture/capture_text.h"
-#include "capture/tests/carried_fields.h"
+#include "viewer/carried_fields.h"
 #include "exception_log_record_layout.h"
 #include "exception_report_layout.h"
 #include "exceptionlog.h"
@@ -91,10 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             require(got.stamp.has_value() == (form == Form::under_header), "a record read back with another header");
             if (got.stamp) {
                 require(got.stamp->usec == stamp.usec, "a stamp read back with other microseconds");
-                require(got.stamp->sec == (test::shown_twice(stamp.sec) ? std::nullopt : std::optional(stamp.sec)),
+                require(got.stamp->sec == (view::shown_twice(stamp.sec) ? std::nullopt : std::optional(stamp.sec)),
                         "a stamp read back with other seconds");
             }
-            const ordered_json want = is_log ? test::carried_log_record(record.get()) : test::carried_report(record.get());
+            const ordered_json want = is_log ? view::carried_log_record(record.get()) : view::carried_report(record.get());
             if (got.fields != want) {
                 std::fprintf(stderr, "%s\nread: %s\nwant: %s\n", text.c_str(),
                              got.fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(),
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::int32_t time_sec =
         static_cast<std::int32_t>(be32(record.get() + (is_log ? log_record::time_sec.offset : report::time_sec.offset)));
     const std::size_t twice =
-        (test::shown_twice(time_sec) ? 1U : 0U) + (form == Form::under_header && test::shown_twice(stamp.sec) ? 1U : 0U);
+        (view::shown_twice(time_sec) ? 1U : 0U) + (form == Form::under_header && view::shown_twice(stamp.sec) ? 1U : 0U);
     require(notes == twice, "a note for a time that the zone shows once, or none for one shown twice");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "viewer/carried_fields.h"
 #include "viewer/data_types.h"
 #include "exception_log_record_layout.h"
 
@@ -66,20 +67,56 @@ EntryIdentity IdentityHash::result() const
     return {a + b, avalanche(b + a * 0x9e3779b97f4a7c15u)};
 }
 
-std::optional<EntryIdentity> identity_of(const Entry &entry)
+namespace {
+
+IdentityHash device_and_type(const Entry &entry)
 {
-    if (!entry.unreadable.empty() || !too_short(entry).empty())
-        return std::nullopt;
     IdentityHash hash;
     hash.add(entry.device).add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(entry.data_type)));
+    return hash;
+}
+
+// A capture's record by its members; nlohmann::json keeps them in name
+// order, whatever the order read.
+EntryIdentity captured_identity(const Entry &entry, const nlohmann::ordered_json &record)
+{
+    return device_and_type(entry)
+        .add("captured")
+        .add(nlohmann::json(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+        .result();
+}
+
+bool is_skipped(const Entry &entry)
+{
+    return !entry.unreadable.empty() || !too_short(entry).empty();
+}
+
+} // namespace
+
+std::optional<EntryIdentity> carried_identity_of(const Entry &entry)
+{
+    if (is_skipped(entry))
+        return std::nullopt;
+    if (entry.captured)
+        return identity_of(entry);
+    if (entry.data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD)
+        return captured_identity(entry, carried_log_record(entry.bytes.data()));
+    if (entry.data_type == EXCEPTIONLOG_DATA_TYPE_REPORT)
+        return captured_identity(entry, carried_report(entry.bytes.data()));
+    return std::nullopt;
+}
+
+std::optional<EntryIdentity> identity_of(const Entry &entry)
+{
+    if (is_skipped(entry))
+        return std::nullopt;
     if (entry.captured) {
         const auto record = entry.captured->find("record");
         if (record == entry.captured->end())
             return std::nullopt;
-        // nlohmann::json keeps members in name order.
-        hash.add("captured").add(nlohmann::json(*record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        return hash.result();
+        return captured_identity(entry, *record);
     }
+    IdentityHash hash = device_and_type(entry);
     const DataKind *kind = kind_of(entry.data_type);
     if (kind == nullptr) {
         hash.add("bytes").add(as_text(entry.bytes, entry.bytes.size())).add(entry.size);

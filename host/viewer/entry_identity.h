@@ -11,6 +11,10 @@
 // capture's record is its data type and the members of its "record", which
 // are what its text carries, in any order (a capture's --json read back is
 // the same as the capture). A skipped entry has none.
+//
+// A log record or report with bytes is compared with a capture's record by
+// what a capture of its listing would carry (carried_fields.h), in the
+// process's zone and catalogue: carried_identity_of.
 #pragma once
 
 #include <compare>
@@ -29,6 +33,11 @@ struct EntryIdentity {
 };
 
 std::optional<EntryIdentity> identity_of(const Entry &entry);
+
+// For a log record or report with bytes, the identity that a console
+// capture of its listing has; for a capture's record, its identity; none
+// for other entries.
+std::optional<EntryIdentity> carried_identity_of(const Entry &entry);
 
 // A 128-bit hash of byte strings added one after another; each string's
 // length goes in with it, so that ("ab", "c") and ("a", "bc") differ. The

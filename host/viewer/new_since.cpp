@@ -61,8 +61,13 @@ NewSince::NewSince(const std::string &old, const ViewOptions &options, Report &r
                 all_skipped = all_skipped && !identity;
                 if (!identity)
                     tell_skipped(entry, of_old);
-                if (identity && (!entry.slot || options.all_slots || is_shown_slot(entry)))
-                    held_.push_back(*identity);
+                if (!identity || (entry.slot && !options.all_slots && !is_shown_slot(entry)))
+                    continue;
+                held_.push_back(*identity);
+                captures_held_ = captures_held_ || entry.captured.has_value();
+                if (!entry.captured)
+                    if (const std::optional<EntryIdentity> carried = carried_identity_of(entry))
+                        carried_.push_back(*carried);
             }
         });
     } catch (const InputError &e) {
@@ -72,15 +77,28 @@ NewSince::NewSince(const std::string &old, const ViewOptions &options, Report &r
     report.raise(of_old.status());
     if (of_old.status() == not_read)
         throw NewSinceError("--new-since: nothing of " + name + " could be read to compare with; nothing is shown");
-    std::sort(held_.begin(), held_.end());
-    held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
-    held_.shrink_to_fit();
+    for (std::vector<EntryIdentity> *held : {&held_, &carried_}) {
+        std::sort(held->begin(), held->end());
+        held->erase(std::unique(held->begin(), held->end()), held->end());
+        held->shrink_to_fit();
+    }
 }
 
 bool NewSince::holds(const Entry &entry) const
 {
+    const auto held = [](const std::vector<EntryIdentity> &in, const std::optional<EntryIdentity> &identity) {
+        return identity && std::binary_search(in.begin(), in.end(), *identity);
+    };
     const std::optional<EntryIdentity> identity = identity_of(entry);
-    return identity && std::binary_search(held_.begin(), held_.end(), *identity);
+    if (!identity)
+        return false;
+    if (held(held_, identity))
+        return true;
+    // A capture's record against OLD's records with bytes, and a record with
+    // bytes against OLD's captures.
+    if (entry.captured)
+        return held(carried_, identity);
+    return captures_held_ && held(held_, carried_identity_of(entry));
 }
 
 } // namespace exlog::view

@@ -4,11 +4,15 @@
 //
 // OLD is read before the inputs, as every input is (its form told the same
 // way, with the same --type and --input), and only the identities of its
-// entries are kept: 16 bytes for each entry that it shows, in one sorted
-// array (a million records in 16 MiB). Its slots that the show command
+// entries are kept, in sorted arrays: 16 bytes for each record of a
+// capture that it shows, 32 for a record with bytes, which is also held as
+// a capture of it would carry it (a million records in 32 MiB at most). Its slots that the show command
 // would not show (free, or in_use neither 0 nor 1) hold no record, unless
 // --all-slots shows them. Its messages are told with its name as those of
 // any input; an entry of it that cannot be read makes exit status 1.
+//
+// A capture's record and a record with bytes are compared by what a capture
+// of the latter's listing would carry (carried_identity_of), either way.
 #pragma once
 
 #include <stdexcept>
@@ -38,10 +42,12 @@ public:
     // Whether OLD holds the entry's record; never for a skipped entry.
     bool holds(const Entry &entry) const;
 
-    std::size_t size() const { return held_.size(); }
-
 private:
-    std::vector<EntryIdentity> held_; // sorted, each once
+    // Of its records with bytes, and of its captures' records.
+    std::vector<EntryIdentity> held_;
+    // Of its records with bytes, as a capture would carry them.
+    std::vector<EntryIdentity> carried_;
+    bool captures_held_ = false;
 };
 
 } // namespace exlog::view

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/tests/capture_reading.h"
-#include "capture/tests/carried_fields.h"
+#include "viewer/carried_fields.h"
 #include "exception_log_record_layout.h"
 #include "exception_report_layout.h"
 #include "exceptionlog.h"
@@ -236,12 +236,12 @@ std::vector<entry_stamp_t> stamps()
 // bytes give it, encoded and read back.
 ordered_json carried(const LogRecordFields &original)
 {
-    return test::carried_log_record(codec::encode(original).data());
+    return view::carried_log_record(codec::encode(original).data());
 }
 
 ordered_json carried(const ReportFields &original)
 {
-    return test::carried_report(codec::encode(original).data());
+    return view::carried_report(codec::encode(original).data());
 }
 
 // --- The renderers ----------------------------------------------------------
@@ -302,7 +302,7 @@ template <class Fields> Expected expected(const Fields &f)
 {
     constexpr bool is_log = std::is_same_v<Fields, LogRecordFields>;
     return Expected{is_log ? codec::CaptureLayout::log_record : codec::CaptureLayout::report, carried(f), {}, {},
-                    test::shown_twice(f.time_sec) ? 1 : 0};
+                    view::shown_twice(f.time_sec) ? 1 : 0};
 }
 
 void expect_read_back(const std::string &text, const std::vector<Expected> &records)
@@ -326,7 +326,7 @@ void expect_read_back(const std::string &text, const std::vector<Expected> &reco
         EXPECT_EQ(got.log_number, want.log_number);
         ASSERT_EQ(got.stamp.has_value(), want.stamp.has_value());
         if (want.stamp) {
-            if (test::shown_twice(want.stamp->sec))
+            if (view::shown_twice(want.stamp->sec))
                 EXPECT_FALSE(got.stamp->sec);
             else
                 EXPECT_EQ(got.stamp->sec, want.stamp->sec);
@@ -365,7 +365,7 @@ TEST_P(CaptureRoundTrip, EachEntryUnderTheViewersHeaderReadsBackWithItsStamp)
         const entry_stamp_t stamp = all_stamps[n++ % all_stamps.size()];
         Expected e = expected(f);
         e.stamp = stamp;
-        e.notes += test::shown_twice(stamp.sec) ? 1 : 0;
+        e.notes += view::shown_twice(stamp.sec) ? 1 : 0;
         expect_read_back(under_header(f, stamp), {e});
     };
     for (const LogRecordFields &f : log_records())
@@ -409,7 +409,7 @@ TEST_P(CaptureRoundTrip, EveryFormInOneConsoleCaptureReadsBackInOrder)
             want.push_back(expected(all_reports[i - logs.size()]));
         }
         want.back().stamp = stamp;
-        want.back().notes += test::shown_twice(stamp.sec) ? 1 : 0;
+        want.back().notes += view::shown_twice(stamp.sec) ? 1 : 0;
     }
     for (const ReportFields &f : all_reports) {
         text += "$ show-one-report\n" + alone(f);

@@ -10,6 +10,7 @@
 
 #include "exception_log_record_layout.h"
 #include "record/record_encoder.h"
+#include "viewer/carried_fields.h"
 #include "viewer/tests/sample_entries.h"
 
 namespace {
@@ -77,6 +78,21 @@ TEST(EntryIdentity, AnotherRecordOrDevice)
     EXPECT_NE(captured, identity_of(captured_entry(R"({"dev_id":32,"uuid":8})")));
     EXPECT_NE(captured, identity_of(captured_entry(R"({"dev_id":32,"uuid":7})", "core-2")));
     EXPECT_NE(captured, identity_of(captured_entry(R"({"dev_id":32})")));
+}
+
+TEST(EntryIdentity, ARecordWithBytesAsACaptureCarriesIt)
+{
+    const Entry logged = log_entry(32);
+    Entry captured = captured_entry("{}", "");
+    (*captured.captured)["record"] = exlog::view::carried_log_record(logged.bytes.data());
+    EXPECT_EQ(exlog::view::carried_identity_of(logged), identity_of(captured));
+    EXPECT_EQ(exlog::view::carried_identity_of(captured), identity_of(captured));
+    EXPECT_NE(identity_of(logged), identity_of(captured)); // bytes are compared as bytes
+    EXPECT_NE(exlog::view::carried_identity_of(log_entry(32, "link up")), identity_of(captured));
+
+    Entry unknown = logged;
+    unknown.data_type = 5;
+    EXPECT_FALSE(exlog::view::carried_identity_of(unknown));
 }
 
 TEST(EntryIdentity, NoneForASkippedEntry)

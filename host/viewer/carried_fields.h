@@ -2,7 +2,9 @@
 // reader gives for the record of these bytes, as the plug-in's renderers
 // print it with the platform's answers of the process (its catalogue and
 // line-card texts, cut where the renderers cut them) in the process's time
-// zone. The oracle of the capture reader's round-trip test and fuzz target.
+// zone: how --new-since compares a record with bytes with a capture's
+// (entry_identity.h), and the oracle of the capture reader's round-trip
+// test and fuzz target.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace exlog::test {
+namespace exlog::view {
 
 nlohmann::ordered_json carried_log_record(const unsigned char *bytes);
 nlohmann::ordered_json carried_report(const unsigned char *bytes);
@@ -25,4 +27,4 @@ std::string carried_description(std::string text, bool final_line_feed_dropped);
 // capture's time then gives no seconds.
 bool shown_twice(std::int32_t seconds);
 
-} // namespace exlog::test
+} // namespace exlog::view

@@ -1,4 +1,4 @@
-#include "capture/tests/carried_fields.h"
+#include "viewer/carried_fields.h"
 
 #include <climits>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "record/record_decoder.h"
 #include "text/utc_text.h"
 
-namespace exlog::test {
+namespace exlog::view {
 
 namespace {
 
@@ -133,4 +133,4 @@ ordered_json carried_report(const unsigned char *bytes)
     return j;
 }
 
-} // namespace exlog::test
+} // namespace exlog::view
