@@ -7,3 +7,6 @@ source .ci/lib.sh
 need_packages cmake ninja-build g++ libbenchmark-dev util-linux jq time nlohmann-json3-dev
 BUILD_DIR="${BUILD_ROOT:-build}/bench" scripts/run-benchmarks.sh --benchmark_min_time=0.01
 BUILD_DIR="${BUILD_ROOT:-build}/bench" scripts/bench-viewer.sh --small
+# --sort time past its bound of memory: the peak resident, the order, and
+# no temporary file left.
+scripts/check-sort-memory.sh --entries 200000 --viewer "${BUILD_ROOT:-build}/bench/exceptionlog-view"
