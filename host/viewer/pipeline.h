@@ -1,9 +1,10 @@
 // The viewer's inputs, each read by the source of its form, its entries one
 // at a time through the stages between the sources and the sink: slots
 // that the show command would not show are counted (or, asked for, shown),
-// the selection (--tail, --since, --until, --dev-id: selection.h) chooses
-// what the sink takes, and the bytes of an entry beyond its record are
-// reported as it is shown.
+// those that --new-since's OLD holds are left out (new_since.h), the
+// selection (--tail, --since, --until, --dev-id: selection.h) chooses what
+// the sink takes, --sort time orders it (time_sort.h), and the bytes of an
+// entry beyond its record are reported as it is shown.
 #pragma once
 
 #include "viewer/entry_sink.h"
