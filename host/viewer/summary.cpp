@@ -99,7 +99,6 @@ public:
         const bool shown = name == "ports_affected";
         if (!shown && (name != "port_bit_map" || keys_.ports_shown))
             return;
-        keys_.has_ports = true;
         keys_.ports_shown = shown;
         keys_.ports = ports;
     }
@@ -306,7 +305,6 @@ void Summary::RecordKeys::clear()
         given->has_code = false;
         given->text = Given::absent;
     }
-    has_ports = false;
     ports_shown = false;
     ports.clear();
 }

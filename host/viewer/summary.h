@@ -106,7 +106,6 @@ public:
     };
     struct RecordKeys {
         Given device, dev_err, errtype, layer;
-        bool has_ports = false;
         bool ports_shown = false; // ports_affected, which a log record's port_bit_map gives way to
         std::vector<unsigned> ports;
         void clear();
