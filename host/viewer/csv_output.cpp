@@ -115,8 +115,8 @@ const ordered_json *member_of(const ordered_json &entry, const Column &column)
     return value == object->end() ? nullptr : &*value;
 }
 
-// The cells of the members that entry_members.h gives, each in its column;
-// a member without one ("slot", "log") is left out. The members come in
+// The cells of the members that entry_members.h gives, each in its column
+// and set by it; a member without one ("slot", "log") is left out. The members come in
 // nearly the columns' order, so each is looked for from the column after
 // the last one found.
 class CellSink {
@@ -161,6 +161,7 @@ private:
             const std::size_t at = (next_ + i) % columns.size();
             if (columns[at].member == name && columns[at].object == object_) {
                 next_ = at + 1;
+                cells_[at].clear(); // a member given again (the device's name) holds its cell once
                 return &cells_[at];
             }
         }
@@ -233,6 +234,8 @@ void CsvCells::from_entry(const Entry &entry, const std::string &skipped)
 {
     for (std::string &cell : cells_)
         cell.clear();
+    // The device's name is the entry's, whether or not its --json members
+    // name it.
     append_text(cells_[device_column], entry.device);
     CellSink sink(cells_);
     members::entry_members(sink, entry, skipped);
