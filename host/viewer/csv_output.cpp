@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <concepts>
 #include <iterator>
 
 #include "viewer/checked_output.h"
+#include "viewer/entry_members.h"
 #include "record/record_fields.h"
 #include "text/utf8_text.h"
 
@@ -24,7 +27,8 @@ struct Column {
 // then those of a report that a log record lacks, in the order of theirs,
 // then those of an entry that is not decoded.
 constexpr Column entry_columns[] = {
-    {"source", "", "source"},       {"entry", "", "entry"},         {"data_type", "", "data_type"},
+    {"source", "", "source"},       {"entry", "", "entry"},         {"device", "", "device"},
+    {"data_type", "", "data_type"},
     {"stamp_sec", "stamp", "sec"},  {"stamp_usec", "stamp", "usec"}, {"stamp_utc", "stamp", "utc"},
     {"catalogue", "", "catalogue"},
 };
@@ -57,35 +61,44 @@ constexpr auto columns = [] {
     return all;
 }();
 
-// The text as --json shows it: U+FFFD where it is not UTF-8.
-std::string as_utf8(std::string_view text)
+constexpr std::size_t device_column = 2;
+static_assert(columns[device_column].name == "device");
+
+// A text as --json shows it, appended: U+FFFD where it is not UTF-8.
+void append_text(std::string &cell, std::string_view text)
 {
-    std::string shown;
-    shown.reserve(text.size());
-    codec::append_replacing_ill_formed(shown, text);
-    return shown;
+    codec::append_replacing_ill_formed(cell, text);
 }
 
-// A value as a cell's text: strings as they are, numbers in decimal, null
-// as nothing, an array as its elements separated by spaces.
-std::string cell_text(const ordered_json &value)
+template <std::integral Number> void append_number(std::string &cell, Number value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    cell.append(digits, end);
+}
+
+// A value of an entry's --json object as a cell's text: strings as they
+// are, numbers in decimal, null as nothing, an array as its elements
+// separated by spaces.
+void append_json_value(std::string &cell, const ordered_json &value)
 {
     switch (value.type()) {
     case ordered_json::value_t::null:
-        return {};
+        return;
     case ordered_json::value_t::string:
-        return as_utf8(value.get_ref<const std::string &>());
+        return append_text(cell, value.get_ref<const std::string &>());
     case ordered_json::value_t::array: {
-        std::string text;
+        bool first = true;
         for (const ordered_json &element : value) {
-            if (!text.empty())
-                text += ' ';
-            text += cell_text(element);
+            if (!first)
+                cell += ' ';
+            first = false;
+            append_json_value(cell, element);
         }
-        return text;
+        return;
     }
     default:
-        return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+        cell += value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     }
 }
 
@@ -102,9 +115,75 @@ const ordered_json *member_of(const ordered_json &entry, const Column &column)
     return value == object->end() ? nullptr : &*value;
 }
 
+// The cells of the members that entry_members.h gives, each in its column
+// and set by it; a member without one ("slot", "log") is left out. The members come in
+// nearly the columns' order, so each is looked for from the column after
+// the last one found.
+class CellSink {
+public:
+    explicit CellSink(std::vector<std::string> &cells) : cells_(cells) {}
+
+    void open() {}
+    void open(std::string_view name) { object_ = name; }
+    void close() { object_ = {}; }
+
+    template <std::integral Number> void member(std::string_view name, Number value)
+    {
+        if (std::string *cell = cell_of(name))
+            append_number(*cell, value);
+    }
+    void member(std::string_view name, std::string_view text)
+    {
+        if (std::string *cell = cell_of(name))
+            append_text(*cell, text);
+    }
+    void member(std::string_view name, const char *text)
+    {
+        if (text != nullptr)
+            member(name, std::string_view(text));
+    }
+    void member(std::string_view name, const std::vector<unsigned> &ports)
+    {
+        std::string *cell = cell_of(name);
+        if (cell == nullptr)
+            return;
+        for (std::size_t i = 0; i < ports.size(); ++i) {
+            if (i != 0)
+                *cell += ' ';
+            append_number(*cell, ports[i]);
+        }
+    }
+
+private:
+    std::string *cell_of(std::string_view name)
+    {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const std::size_t at = (next_ + i) % columns.size();
+            if (columns[at].member == name && columns[at].object == object_) {
+                next_ = at + 1;
+                cells_[at].clear(); // a member given again (the device's name) holds its cell once
+                return &cells_[at];
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<std::string> &cells_;
+    std::string_view object_;
+    std::size_t next_ = 0;
+};
+
+// The bytes that make a field quoted.
+constexpr std::array<bool, 256> needs_quotes = [] {
+    std::array<bool, 256> of{};
+    for (const unsigned char c : {',', '"', '\r', '\n'})
+        of[c] = true;
+    return of;
+}();
+
 void append_field(std::string &row, std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return needs_quotes[static_cast<unsigned char>(c)]; })) {
         row += text;
         return;
     }
@@ -140,18 +219,54 @@ std::string csv_header()
     return row + "\r\n";
 }
 
+CsvCells::CsvCells() : cells_(columns.size()) {}
+
+void CsvCells::from_json(const ordered_json &entry)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        cells_[i].clear();
+        if (const ordered_json *value = member_of(entry, columns[i]))
+            append_json_value(cells_[i], *value);
+    }
+}
+
+void CsvCells::from_entry(const Entry &entry, const std::string &skipped)
+{
+    for (std::string &cell : cells_)
+        cell.clear();
+    // The device's name is the entry's, whether or not its --json members
+    // name it.
+    append_text(cells_[device_column], entry.device);
+    CellSink sink(cells_);
+    members::entry_members(sink, entry, skipped);
+}
+
+void CsvCells::append_row(std::string &row) const
+{
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        if (i != 0)
+            row += ',';
+        append_field(row, cells_[i]);
+    }
+    row += "\r\n";
+}
+
 std::string csv_row(const ordered_json &entry)
 {
+    CsvCells cells;
+    cells.from_json(entry);
     std::string row;
-    bool first = true;
-    for (const Column &column : columns) {
-        if (!first)
-            row += ',';
-        first = false;
-        if (const ordered_json *value = member_of(entry, column))
-            append_field(row, cell_text(*value));
-    }
-    return row + "\r\n";
+    cells.append_row(row);
+    return row;
+}
+
+std::string csv_row(const Entry &entry, const std::string &skipped)
+{
+    CsvCells cells;
+    cells.from_entry(entry, skipped);
+    std::string row;
+    cells.append_row(row);
+    return row;
 }
 
 CsvWriter::CsvWriter(std::FILE *out, bool header) : out_(out), header_(header) {}
@@ -165,10 +280,24 @@ void CsvWriter::start()
         write_checked(out_, csv_header());
 }
 
-void CsvWriter::write(const ordered_json &entry)
+void CsvWriter::write_cells()
 {
     start();
-    write_checked(out_, csv_row(entry));
+    row_.clear();
+    cells_.append_row(row_);
+    write_checked(out_, row_);
+}
+
+void CsvWriter::write(const ordered_json &entry)
+{
+    cells_.from_json(entry);
+    write_cells();
+}
+
+void CsvWriter::write(const Entry &entry, const std::string &skipped)
+{
+    cells_.from_entry(entry, skipped);
+    write_cells();
 }
 
 void CsvWriter::finish()

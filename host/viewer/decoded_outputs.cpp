@@ -24,15 +24,6 @@ std::string reason_told(const Entry &entry, Report &report)
     return reason;
 }
 
-// The entry's --json form, after the report has named it where it cannot
-// be decoded.
-nlohmann::ordered_json decoded(const Entry &entry, Report &report)
-{
-    if (entry.captured)
-        return *entry.captured;
-    return entry_to_json(entry, reason_told(entry, report));
-}
-
 } // namespace
 
 void JsonOutput::take(const Entry &entry)
@@ -46,21 +37,22 @@ void JsonOutput::take(const Entry &entry)
     std::fwrite(line_.data(), 1, line_.size(), stdout);
 }
 
+// A capture's entry goes as its --json object, which holds what its text
+// carries; any other through the field table, decoded as it is written.
 void CsvOutput::take(const Entry &entry)
 {
-    csv_.write(decoded(entry, report_));
+    if (entry.captured)
+        csv_.write(*entry.captured);
+    else
+        csv_.write(entry, reason_told(entry, report_));
 }
 
 void SummaryOutput::take(const Entry &entry)
 {
-    // As for a capture itself: its text lacks the codes that it counts by.
-    if (entry.captured) {
-        report_.note(entry.place, "a console capture's record: --summary counts decoded records by their codes, "
-                                  "which its text does not all carry; not counted",
-                     some_not_shown);
-        return;
-    }
-    summary_.add(decoded(entry, report_));
+    if (entry.captured)
+        summary_.add(*entry.captured);
+    else
+        summary_.add(entry, reason_told(entry, report_));
 }
 
 } // namespace exlog::view

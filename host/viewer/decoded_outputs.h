@@ -1,8 +1,9 @@
-// The sinks that write the entries in their --json form (entry_to_json.h):
-// --json, one object per entry and line, which the viewer reads back as
-// its input; --csv, a row per entry (csv_output.h); --summary, counts of
-// them (summary.h). None loads the plug-in. Each names on the report an
-// entry that it cannot decode.
+// The sinks that write the entries' fields as --json gives them
+// (entry_to_json.h), straight from the field table: --json, one object per
+// entry and line, which the viewer reads back as its input; --csv, a row
+// per entry (csv_output.h); --summary, counts of them (summary.h). A console
+// capture's entry goes as its --json object. None loads the plug-in. Each
+// names on the report an entry that it cannot decode.
 #pragma once
 
 #include <string>

@@ -86,11 +86,6 @@ std::unique_ptr<EntrySource> open_source(Input &input, const ViewOptions &option
         if (options.data_type || options.slots || options.stamp_sec)
             throw UsageError(name + ": a console capture gives each record's layout and time; --type and --stamp "
                                     "are for binary and hex input");
-        // Its text names errtypes and layers without their codes, by which
-        // the summary counts.
-        if (options.summary)
-            throw UsageError(name + ": --summary counts decoded records by their codes, which a console capture "
-                                    "does not all carry; --json or --csv give its records");
         // The capture names no zone: the one that its times are read in is
         // said, as a listing's first line says it.
         std::string zone_note;

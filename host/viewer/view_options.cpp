@@ -193,7 +193,8 @@ ViewOptions parse_options(int argc, const char *const argv[])
 
 // The columns of --csv, as --help lists them; exceptionlog-view(1) takes
 // this same block (man/CMakeLists.txt finds it by its delimiter).
-constexpr char csv_columns_help[] = R"columns(The columns of --csv, the same for every entry: source, entry, data_type,
+constexpr char csv_columns_help[] = R"columns(The columns of --csv, the same for every entry: source, entry, device
+(the name of the device that logged it, where one is known), data_type,
 stamp_sec, stamp_usec, stamp_utc, catalogue; a log record's syserr_code,
 syserr_text, dev_id, dev_name, errtype, errtype_text, dev_err_code,
 error_type_index, error_type_text, dev_err_name, phy_port_layer,

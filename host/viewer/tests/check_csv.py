@@ -23,7 +23,7 @@ from pathlib import Path
 
 # The columns of --csv in their order, as the help text lists them.
 COLUMNS = (
-    ["source", "entry", "data_type", "stamp_sec", "stamp_usec", "stamp_utc", "catalogue"]
+    ["source", "entry", "device", "data_type", "stamp_sec", "stamp_usec", "stamp_utc", "catalogue"]
     + ["syserr_code", "syserr_text", "dev_id", "dev_name", "errtype", "errtype_text", "dev_err_code",
        "error_type_index", "error_type_text", "dev_err_name", "phy_port_layer", "phy_port_layer_name",
        "port_bit_map", "ports_affected", "dsap", "uuid", "description", "jiffies", "in_use", "time_sec",
@@ -36,7 +36,7 @@ COLUMNS = (
 def member(entry, column):
     if column.startswith("stamp_"):
         return entry.get("stamp", {}).get(column[len("stamp_"):])
-    if column in ("source", "entry", "data_type", "catalogue", "bytes", "skipped"):
+    if column in ("source", "entry", "device", "data_type", "catalogue", "bytes", "skipped"):
         return entry.get(column)
     return entry.get("record", {}).get(column)
 

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,7 +92,8 @@ TEST(CsvHeader, NamesTheColumnsInOrder)
     for (std::string_view name : csv_columns())
         expected += (expected.empty() ? "" : ",") + std::string(name);
     EXPECT_EQ(csv_header(), expected + "\r\n");
-    EXPECT_TRUE(csv_header().starts_with("source,entry,data_type,stamp_sec,stamp_usec,stamp_utc,catalogue,syserr_code,"));
+    EXPECT_TRUE(
+        csv_header().starts_with("source,entry,device,data_type,stamp_sec,stamp_usec,stamp_utc,catalogue,syserr_code,"));
     EXPECT_TRUE(csv_header().ends_with(",inband_port_bit_map,bytes,skipped\r\n"));
 }
 
@@ -114,6 +115,18 @@ TEST_P(Quoting, OnlyWhereTheFieldNeedsIt)
 {
     const std::string rest(csv_columns().size() - 1, ',');
     EXPECT_EQ(csv_row(ordered_json{{"source", GetParam().text}}), GetParam().field + rest + "\r\n");
+}
+
+// The same through an entry as it was read: its source and its device's
+// name, an unreadable entry's cells with only its number and reason.
+TEST_P(Quoting, TheSameForAnEntryAsItWasRead)
+{
+    test::ReadEntry read = test::read_unreadable_entry(4);
+    read.entry.source = GetParam().text;
+    read.entry.device = GetParam().text;
+    read.entry.unreadable = "x";
+    const std::string rest(csv_columns().size() - 3, ',');
+    EXPECT_EQ(csv_row(read.entry, read.skipped), GetParam().field + ",4," + GetParam().field + rest + "x\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,6 +222,37 @@ TEST(CsvRow, OfEntriesThatAreNotDecoded)
     EXPECT_EQ(unknown["bytes"], "c0ffee00");
     EXPECT_EQ(unknown["dev_id"], "");
     EXPECT_EQ(unknown["skipped"], "");
+}
+
+// A row written from an entry's fields is the row of its --json form, for
+// every kind of entry; the device's name, which --json gives for a
+// capture's record, in its column.
+TEST(CsvRow, OfAnEntryAsItWasReadIsThatOfItsJsonForm)
+{
+    exlog::codec::ReportFields report;
+    report.dev_id = 48;
+    report.phy_port_layer = 3;
+    exlog::codec::add_report_port(report.port_bit_map, 1);
+    exlog::codec::add_report_port(report.port_bit_map, 512);
+    report.inband_port_bit_map = 0x3;
+    report.description = "two, \"quoted\"\r\nlines \xFF";
+    std::vector<test::ReadEntry> entries = {
+        test::read_log_entry(test::log_fields(32, "a, \"b\"\n\xC3"), {1751327999, 5}, 7, "dev 7.json"),
+        test::read_report_entry(report, {-1, 1}),
+        test::read_unreadable_entry(3),
+        test::read_short_entry({1, 2}),
+        test::read_unknown_type_entry({-1, 0}),
+    };
+    for (const std::string device : {"", "edge-1", "rack 3, \"left\""}) {
+        for (test::ReadEntry &read : entries) {
+            read.entry.device = device;
+            ordered_json entry = test::json_of(read);
+            if (!device.empty())
+                entry["device"] = device;
+            EXPECT_EQ(csv_row(read.entry, read.skipped), csv_row(entry)) << entry.dump();
+        }
+    }
+    EXPECT_TRUE(csv_row(entries[0].entry, entries[0].skipped).starts_with("dev 7.json,7,\"rack 3, \"\"left\"\"\",1027,"));
 }
 
 // A temporary file's whole text.

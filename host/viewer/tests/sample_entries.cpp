@@ -13,10 +13,11 @@ namespace exlog::view::test {
 namespace {
 
 template <class Bytes>
-nlohmann::ordered_json entry_of(std::int32_t data_type, const Bytes &bytes, std::size_t size, Stamp stamp,
-                                std::size_t number, const std::string &source, const std::string &skipped = {})
+ReadEntry entry_of(std::int32_t data_type, const Bytes &bytes, std::size_t size, Stamp stamp, std::size_t number,
+                   const std::string &source, const std::string &skipped = {})
 {
-    Entry entry;
+    ReadEntry read;
+    Entry &entry = read.entry;
     entry.source = source;
     entry.number = number;
     entry.place = source + ", entry " + std::to_string(number);
@@ -24,46 +25,79 @@ nlohmann::ordered_json entry_of(std::int32_t data_type, const Bytes &bytes, std:
     entry.stamp = entry_stamp_t{stamp.sec, stamp.usec};
     entry.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
     entry.size = size;
-    return entry_to_json(entry, skipped);
+    read.skipped = skipped;
+    return read;
 }
 
 } // namespace
 
-nlohmann::ordered_json log_entry(const codec::LogRecordFields &fields, Stamp stamp, std::size_t number,
-                                 const std::string &source)
+ReadEntry read_log_entry(const codec::LogRecordFields &fields, Stamp stamp, std::size_t number,
+                         const std::string &source)
 {
     const codec::LogRecordBytes bytes = codec::encode(fields);
     return entry_of(EXCEPTIONLOG_DATA_TYPE_LOG_RECORD, bytes, bytes.size(), stamp, number, source);
 }
 
-nlohmann::ordered_json report_entry(const codec::ReportFields &fields, Stamp stamp, std::size_t number,
-                                    const std::string &source)
+ReadEntry read_report_entry(const codec::ReportFields &fields, Stamp stamp, std::size_t number,
+                            const std::string &source)
 {
     const codec::ReportBytes bytes = codec::encode(fields);
     return entry_of(EXCEPTIONLOG_DATA_TYPE_REPORT, bytes, bytes.size(), stamp, number, source);
 }
 
-nlohmann::ordered_json unreadable_entry(std::size_t number, const std::string &source)
+ReadEntry read_unreadable_entry(std::size_t number, const std::string &source)
 {
-    Entry entry;
-    entry.source = source;
-    entry.number = number;
-    entry.place = source + ", entry " + std::to_string(number);
-    entry.unreadable = "3:5: entry " + std::to_string(number) + ", record.dev_id: 65536 is outside 0 to 65535";
-    return entry_to_json(entry, {});
+    ReadEntry read;
+    read.entry.source = source;
+    read.entry.number = number;
+    read.entry.place = source + ", entry " + std::to_string(number);
+    read.entry.unreadable = "3:5: entry " + std::to_string(number) + ", record.dev_id: 65536 is outside 0 to 65535";
+    return read;
 }
 
-nlohmann::ordered_json short_entry(Stamp stamp, std::size_t number, const std::string &source)
+ReadEntry read_short_entry(Stamp stamp, std::size_t number, const std::string &source)
 {
     const codec::LogRecordBytes bytes = codec::encode(log_fields(32));
     return entry_of(EXCEPTIONLOG_DATA_TYPE_LOG_RECORD, bytes, 100, stamp, number, source,
                     "100 bytes, fewer than the 170 that a log record (data type 1027) needs");
 }
 
-nlohmann::ordered_json unknown_type_entry(Stamp stamp, std::size_t number, const std::string &source)
+ReadEntry read_unknown_type_entry(Stamp stamp, std::size_t number, const std::string &source)
 {
     const std::array<unsigned char, 4> bytes = {0xc0, 0xff, 0xee, 0x00};
     return entry_of(1029, bytes, bytes.size(), stamp, number, source);
+}
+
+nlohmann::ordered_json json_of(const ReadEntry &read)
+{
+    return entry_to_json(read.entry, read.skipped);
+}
+
+nlohmann::ordered_json log_entry(const codec::LogRecordFields &fields, Stamp stamp, std::size_t number,
+                                 const std::string &source)
+{
+    return json_of(read_log_entry(fields, stamp, number, source));
+}
+
+nlohmann::ordered_json report_entry(const codec::ReportFields &fields, Stamp stamp, std::size_t number,
+                                    const std::string &source)
+{
+    return json_of(read_report_entry(fields, stamp, number, source));
+}
+
+nlohmann::ordered_json unreadable_entry(std::size_t number, const std::string &source)
+{
+    return json_of(read_unreadable_entry(number, source));
+}
+
+nlohmann::ordered_json short_entry(Stamp stamp, std::size_t number, const std::string &source)
+{
+    return json_of(read_short_entry(stamp, number, source));
+}
+
+nlohmann::ordered_json unknown_type_entry(Stamp stamp, std::size_t number, const std::string &source)
+{
+    return json_of(read_unknown_type_entry(stamp, number, source));
 }
 
 codec::LogRecordFields log_fields(std::uint16_t dev_id, std::string description)
