@@ -7,6 +7,8 @@
 #include "viewer/entry_source.h"
 #include "exception_report_layout.h"
 #include "viewer/input_format.h"
+#include "viewer/input_sources.h"
+#include "viewer/entry_device.h"
 #include "record/log_slots.h"
 #include "common/out_of_memory.h"
 #include "viewer/selection.h"
@@ -128,14 +130,17 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         tell_unread(entry, report);
     };
     bool slots_met = options.slots; // a listing of slots has no line of the time zone
-    for (const std::string &file : options.files) {
+    // Each source of each input: its entries, and what it holds besides.
+    const auto read_source = [&](const Source &from, const std::string &device) {
+        if (output_failed())
+            return;
+        Input &input = from.input;
         report.begin_input();
         bool given = false;
         bool all_skipped = true; // every entry given is one that cannot be shown
         SlotTally tally(report, options.all_slots);
         try {
-            host::read_naming_file<InputError>(file == "-" ? std::string("standard input") : file, [&] {
-                Input input(file);
+            host::read_naming_file<InputError>(input.name(), [&] {
                 // Text in another encoding is read as UTF-8 from the start.
                 if (!options.data_type && !options.slots && options.format != InputFormat::binary &&
                     options.format != InputFormat::hex)
@@ -159,17 +164,26 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
                     all_skipped = all_skipped && is_skipped(entry);
                     if (!tally.pass(entry))
                         continue;
+                    name_device(entry, device);
                     const EntryKeys keys = keys_of(entry, selection.needs_keys());
                     selection.offer(keys, std::move(entry), emit);
                 }
             });
         } catch (const InputError &e) {
             report.input_fault(e.what());
+        } catch (const UsageError &e) {
+            // A file of a bundle that the options do not fit is passed over.
+            if (!from.bundled)
+                throw;
+            report.input_fault(e.what());
         }
         tally.finish();
         report.end_input(given, given && all_skipped);
-        if (output_failed())
-            break;
+    };
+    for (std::size_t i = 0; i < options.files.size() && !output_failed(); ++i) {
+        const std::string given = i < options.file_devices.size() ? options.file_devices[i] : "";
+        for_each_source(options.files[i], report,
+                        [&](const Source &from) { read_source(from, !given.empty() ? given : from.path_device); });
     }
     if (!output_failed())
         selection.finish(emit);

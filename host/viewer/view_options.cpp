@@ -8,7 +8,9 @@
 #include "viewer/data_types.h"
 #include "common/option_reader.h"
 #include "json/record_from_json.h"
+#include "text/quoted_text.h"
 #include "text/utc_text.h"
+#include "text/utf8_text.h"
 
 namespace exlog::view {
 namespace {
@@ -72,10 +74,12 @@ std::size_t wrap_width(const nlohmann::json &value)
 ViewOptions parse_options(int argc, const char *const argv[])
 {
     ViewOptions options;
+    std::string device; // the --device in force
     try {
         for (host::OptionReader option(argc, argv, option_table); option.next();) {
             if (!option.option()) {
                 options.files.emplace_back(option.argument());
+                options.file_devices.push_back(device);
                 continue;
             }
             const std::string_view arg = option.name();
@@ -122,6 +126,12 @@ ViewOptions parse_options(int argc, const char *const argv[])
             case Option::wrap_width:
                 option.once("wrap width", "--wrap-width");
                 options.wrap_width = value_as(arg, option.value(), wrap_width, "a number of columns, 0 or more");
+                break;
+            case Option::device:
+                device = option.value();
+                if (!codec::is_utf8(device))
+                    throw UsageError(std::string(arg) + ": the device name " + codec::quote(device) +
+                                     " is not UTF-8");
                 break;
             case Option::all_slots:
                 options.all_slots = true;
@@ -176,8 +186,10 @@ ViewOptions parse_options(int argc, const char *const argv[])
     if (options.since && options.until && *options.since > *options.until)
         throw UsageError("--since " + codec::utc_text(*options.since) + " is later than --until " +
                          codec::utc_text(*options.until));
-    if (options.files.empty())
+    if (options.files.empty()) {
         options.files.emplace_back("-");
+        options.file_devices.push_back(device);
+    }
     return options;
 }
 
