@@ -223,6 +223,8 @@ A FILE holds a raw binary record, hex text (plain, xxd or hexdump -C), JSON
 entries (an array, one entry or JSON Lines, as --json writes them), a whole
 log (--type slots, binary or hex) or a console capture of the plug-in's
 listings; its format is told from its first 64 KiB unless --input names it.
+A FILE that is a directory, a compressed file (gzip, xz, zstd, bzip2) or a
+tar or zip archive is read file by file, each file in it as a FILE.
 An option that takes a value may be given once, but for --dev-id.
 
 )" + csv_columns_help +
