@@ -12,9 +12,9 @@ void name_device(Entry &entry, const std::string &device)
     if (!entry.captured)
         return;
     nlohmann::ordered_json with = nlohmann::ordered_json::object();
-    for (auto &[name, value] : entry.captured->items()) {
-        with[name] = std::move(value);
-        if (name == "entry")
+    for (auto member = entry.captured->begin(); member != entry.captured->end(); ++member) {
+        with[member.key()] = std::move(member.value());
+        if (member.key() == "entry")
             with["device"] = device;
     }
     entry.captured = std::move(with);
