@@ -55,20 +55,27 @@ bool archives_supported()
 // read failed, and it is thrown again once libarchive returns.
 class ArchiveMembers::Reader {
 public:
-    Reader(codec::ByteSource &packed, std::string name) : packed_(packed), name_(std::move(name)), buffer_(64 << 10)
+    Reader(codec::ByteSource &packed, std::string name, bool compressed)
+        : packed_(packed), name_(std::move(name)), buffer_(64 << 10), compressed_(compressed)
     {
         archive_ = archive_read_new();
         if (archive_ == nullptr)
             throw std::bad_alloc();
-        archive_read_support_filter_gzip(archive_);
-        archive_read_support_filter_xz(archive_);
-        archive_read_support_filter_zstd(archive_);
-        archive_read_support_filter_bzip2(archive_);
-        archive_read_support_format_tar(archive_);
-        archive_read_support_format_zip_streamable(archive_);
-        archive_read_support_format_empty(archive_);
-        // A file that is only compressed: the bid of last resort.
-        archive_read_support_format_raw(archive_);
+        // A compressed file gives the one file that it holds, whatever that
+        // is; an archive in it is told from its own head and unpacked by
+        // the next reader, so that libarchive never takes a file that
+        // starts with zeros (a log of free slots) for an empty tar.
+        if (compressed) {
+            archive_read_support_filter_gzip(archive_);
+            archive_read_support_filter_xz(archive_);
+            archive_read_support_filter_zstd(archive_);
+            archive_read_support_filter_bzip2(archive_);
+            archive_read_support_format_empty(archive_);
+            archive_read_support_format_raw(archive_);
+        } else {
+            archive_read_support_format_tar(archive_);
+            archive_read_support_format_zip_streamable(archive_);
+        }
         if (archive_read_open(archive_, this, nullptr, &Reader::read_packed, nullptr) != ARCHIVE_OK)
             fail(name_ + ": cannot read: ");
     }
@@ -90,13 +97,14 @@ public:
             broken_ = true;
             if (count == 0)
                 fail(name_ + ": cannot read: ");
-            fail(name_ + ": cannot read past its member " + std::to_string(count) + " (" + last_path + "): ",
-                 "; the rest of it is not read");
+            const std::string past = " past its member " + std::to_string(count) + " (" + last_path + ")";
+            const std::string rest = "; the rest of it is not read";
+            fail(name_ + ": cannot read" + past + ": ", rest, "," + past + rest);
         }
         return entry;
     }
 
-    bool is_raw() const { return archive_format(archive_) == ARCHIVE_FORMAT_RAW; }
+    bool compressed() const { return compressed_; }
 
     // The member's bytes a block at a time as libarchive decodes them, so
     // that those before a fault are given before it is thrown. A gap
@@ -117,9 +125,9 @@ public:
             }
             if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
                 broken_ = true;
-                fail(member + ": cannot read: ",
-                     " (at byte " + std::to_string(at) + " of it)" +
-                         (in_archive ? "; the rest of " + name_ + " is not read" : std::string()));
+                const std::string rest = in_archive ? "; the rest of " + name_ + " is not read" : std::string();
+                fail(member + ": cannot read: ", " (at byte " + std::to_string(at) + " of it)" + rest,
+                     ", in " + member + " at byte " + std::to_string(at) + rest);
             }
             block_ = static_cast<const char *>(block);
             block_left_ = length;
@@ -162,12 +170,18 @@ private:
         }
     }
 
-    // Throws the fault of the packed bytes where there was one, else
-    // InputError with libarchive's words between `lead` and `tail`.
-    [[noreturn]] void fail(const std::string &lead, const std::string &tail = "")
+    // Throws the fault of the packed bytes where there was one, followed by
+    // `context` (where in this archive it was met), else InputError with
+    // libarchive's words between `lead` and `tail`.
+    [[noreturn]] void fail(const std::string &lead, const std::string &tail = "", const std::string &context = "")
     {
-        if (fault_)
-            std::rethrow_exception(std::exchange(fault_, nullptr));
+        if (fault_) {
+            try {
+                std::rethrow_exception(std::exchange(fault_, nullptr));
+            } catch (const InputError &e) {
+                throw InputError(e.what() + context);
+            }
+        }
         const char *what = archive_error_string(archive_);
         throw InputError(lead + (what != nullptr ? what : "unknown fault") + tail);
     }
@@ -175,6 +189,7 @@ private:
     codec::ByteSource &packed_;
     std::string name_;
     std::vector<char> buffer_;
+    bool compressed_;
     archive *archive_ = nullptr;
     std::exception_ptr fault_;
     bool broken_ = false;
@@ -223,8 +238,9 @@ const char *kind_of(const archive_entry *entry)
 
 } // namespace
 
-ArchiveMembers::ArchiveMembers(codec::ByteSource &packed, std::string name)
-    : reader_(std::make_unique<Reader>(packed, name)), name_(std::move(name))
+ArchiveMembers::ArchiveMembers(codec::ByteSource &packed, std::string name, Packing packing)
+    : reader_(std::make_unique<Reader>(packed, name, packing != Packing::tar && packing != Packing::zip)),
+      name_(std::move(name))
 {
 }
 
@@ -233,7 +249,7 @@ ArchiveMembers::~ArchiveMembers() = default;
 bool ArchiveMembers::next(Member &member)
 {
     for (archive_entry *entry; (entry = reader_->next_header(count_, last_path_)) != nullptr;) {
-        if (reader_->is_raw()) {
+        if (reader_->compressed()) {
             member = Member{};
             ++count_;
             return true;
@@ -256,7 +272,7 @@ bool ArchiveMembers::next(Member &member)
 
 std::unique_ptr<codec::ByteSource> ArchiveMembers::bytes(const std::string &name)
 {
-    return std::make_unique<MemberBytes>(*reader_, name, !reader_->is_raw());
+    return std::make_unique<MemberBytes>(*reader_, name, !reader_->compressed());
 }
 
 #else // without libarchive: every packed input is told as not read
@@ -268,7 +284,7 @@ bool archives_supported()
 
 class ArchiveMembers::Reader {};
 
-ArchiveMembers::ArchiveMembers(codec::ByteSource &, std::string name) : name_(std::move(name))
+ArchiveMembers::ArchiveMembers(codec::ByteSource &, std::string name, Packing) : name_(std::move(name))
 {
     throw InputError(name_ + ": cannot read: this build reads no archive or compressed file (built without libarchive)");
 }

@@ -1,8 +1,8 @@
 // The files inside a compressed file or an archive (packing.h), read as
-// they stream: a tar or zip archive, compressed or not, gives its members
-// one after another, and a file that is only compressed gives its one file.
-// Memory holds a buffer of each and the decompressor's state, never a whole
-// member.
+// they stream: a tar or zip archive gives its members one after another,
+// and a compressed file gives the one file that it holds (a compressed
+// archive is the archive, in a compressed file). Memory holds a buffer and
+// the decompressor's state, never a whole member.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "text/byte_source.h"
+#include "viewer/packing.h"
 
 namespace exlog::view {
 
@@ -28,9 +29,10 @@ public:
     };
 
     // The archive or compressed file whose bytes `packed` gives, from its
-    // first byte, named `name` in messages. Throws InputError
-    // "NAME: cannot read: WHAT" where it cannot be opened.
-    ArchiveMembers(codec::ByteSource &packed, std::string name);
+    // first byte, named `name` in messages, packed as packing_of() told
+    // (not Packing::none). Throws InputError "NAME: cannot read: WHAT"
+    // where it cannot be opened.
+    ArchiveMembers(codec::ByteSource &packed, std::string name, Packing packing);
     ~ArchiveMembers();
     ArchiveMembers(const ArchiveMembers &) = delete;
     ArchiveMembers &operator=(const ArchiveMembers &) = delete;

@@ -57,36 +57,37 @@ public:
 
     void expand(Input &input, const std::string &path_device, bool bundled, int depth)
     {
-        if (packing_of(input.head()) == Packing::none) {
+        const Packing packing = packing_of(input.head());
+        if (packing == Packing::none) {
             read_(Source{input, path_device, bundled});
             return;
         }
-        if (depth >= most_nested_archives) {
+        if (depth >= most_nested_packings) {
             source_fault(report_,
-                         input.name() + ": an archive or compressed file within " + std::to_string(depth) +
+                         input.name() + ": packed (" + packing_name(packing) + ") within " + std::to_string(depth) +
                              " others: not opened",
                          false);
             return;
         }
-        members(input, path_device, bundled, depth);
+        members(input, packing, path_device, bundled, depth);
     }
 
     void directory(const std::string &path, const std::string &beneath);
 
 private:
-    void members(Input &packed, const std::string &path_device, bool bundled, int depth);
+    void members(Input &packed, Packing packing, const std::string &path_device, bool bundled, int depth);
 
     Report &report_;
     const ReadSource &read_;
 };
 
-void Expander::members(Input &packed, const std::string &path_device, bool bundled, int depth)
+void Expander::members(Input &packed, Packing packing, const std::string &path_device, bool bundled, int depth)
 {
     std::unique_ptr<ArchiveMembers> archive;
     bool any_file = false;
     try {
         archive = host::read_naming_file<InputError>(
-            packed.name(), [&] { return std::make_unique<ArchiveMembers>(packed, packed.name()); });
+            packed.name(), [&] { return std::make_unique<ArchiveMembers>(packed, packed.name(), packing); });
         for (ArchiveMembers::Member member; archive->next(member);) {
             const std::string name = member.path.empty() ? packed.name() : packed.name() + ":" + member.path;
             if (!member.regular) {

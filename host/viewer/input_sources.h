@@ -25,9 +25,9 @@ struct Source {
     bool bundled = false;
 };
 
-// The most archives within one another that are opened: one deeper is
-// named and not read.
-inline constexpr int most_nested_archives = 4;
+// The most packings within one another that are opened (a compressed tar
+// is two: the tar in a compressed file): one deeper is named and not read.
+inline constexpr int most_nested_packings = 8;
 
 // Calls `read` for each source of `file` ("-": standard input) in turn: the
 // files beneath a directory in the byte order of their names, each

@@ -15,6 +15,8 @@
 //     CUT-HERE in its second member;
 // OUT/bad_header.tar: switch-7's capture, then a header of blanks whose
 //     check sum does not add up, then edge-3.json;
+// OUT/zeros.bin.gz, OUT/zeros.tar.xz: 100 MiB of zeros, compressed alone and
+//     as the one member of an archive;
 // OUT/tree: a directory of files and directories, a compressed file and a
 //     hidden file among them.
 #include <archive.h>
@@ -118,6 +120,33 @@ void put(const fs::path &path, const std::string &bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
+// An archive of one member of `size` zeros, written as it is made.
+void put_zeros(const fs::path &path, const std::string &format, const std::string &filter, const std::string &member,
+               std::size_t size)
+{
+    archive *a = archive_write_new();
+    check(a, format == "tar" ? archive_write_set_format_ustar(a) : archive_write_set_format_raw(a), format);
+    check(a, filter == "xz" ? archive_write_add_filter_xz(a) : archive_write_add_filter_gzip(a), filter);
+    // xz's decoder holds its dictionary, as large as the level chose (8 MiB
+    // at the default level 6): level 1 needs 1 MiB.
+    if (filter == "xz")
+        check(a, archive_write_set_options(a, "xz:compression-level=1"), "xz level");
+    check(a, archive_write_open_filename(a, path.c_str()), path.string());
+    archive_entry *e = archive_entry_new();
+    archive_entry_set_pathname(e, member.c_str());
+    archive_entry_set_filetype(e, AE_IFREG);
+    archive_entry_set_perm(e, 0644);
+    archive_entry_set_size(e, static_cast<la_int64_t>(size));
+    check(a, archive_write_header(a, e), member);
+    const std::string zeros(std::size_t{1} << 16, '\0');
+    for (std::size_t done = 0; done < size; done += zeros.size())
+        if (archive_write_data(a, zeros.data(), zeros.size()) != static_cast<la_ssize_t>(zeros.size()))
+            check(a, ARCHIVE_FATAL, member);
+    archive_entry_free(e);
+    check(a, archive_write_close(a), "close");
+    archive_write_free(a);
+}
+
 struct Compression {
     const char *filter;
     const char *suffix;
@@ -182,6 +211,10 @@ int main(int argc, char **argv)
         bad += std::string(257, ' ') + "ustar" + std::string(250, ' ');
         bad += packed({{"edge-3.json", edge_3}}, "tar", "");
         put(out / "bad_header.tar", bad);
+
+        // 100 MiB of zeros, far more than the viewer's memory may hold.
+        put_zeros(out / "zeros.bin.gz", "raw", "gzip", "zeros.bin", std::size_t{100} << 20);
+        put_zeros(out / "zeros.tar.xz", "tar", "xz", "switch-9/zeros.bin", std::size_t{100} << 20);
 
         const fs::path tree = out / "tree";
         put(tree / "a/deep/show-tech.txt", switch_7);
