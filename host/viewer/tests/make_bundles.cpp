@@ -7,8 +7,10 @@
 //     directory entry among them;
 // OUT/capture.txt.{gz,xz,zst,bz2}: switch-8's capture, compressed alone;
 // OUT/nested.tar: fleet.tar.gz as site-a.tar.gz, and edge-3.json;
-// OUT/with_text.tar: a text that holds no record, a symbolic link, then
-//     edge-3.json;
+// OUT/with_text.tar: a text that holds no record, a symbolic link, a binary
+//     record (which needs --type), then edge-3.json;
+// OUT/deep.tar: switch-8's capture in a tar in a tar..., nine deep;
+// OUT/empty_dir: a directory that holds nothing;
 // OUT/cut.tar.gz: bundle_cut's files, switch-7's capture followed by 100 KiB
 //     more of its session, stored without compression (so that the bytes
 //     of its members stand in it as they are) and cut short at the text
@@ -188,6 +190,7 @@ int main(int argc, char **argv)
         put(out / "with_text.tar",
             packed({{"notes/readme.txt", "switch# show clock\n12:00:01 UTC\n"},
                     {"latest", "edge-3.json", Member::link},
+                    {"core.bin", std::string("\x40\x03\x00\x05", 4) + std::string(326, '\x01')},
                     {"edge-3.json", edge_3}},
                    "tar", ""));
 
@@ -215,6 +218,13 @@ int main(int argc, char **argv)
         // 100 MiB of zeros, far more than the viewer's memory may hold.
         put_zeros(out / "zeros.bin.gz", "raw", "gzip", "zeros.bin", std::size_t{100} << 20);
         put_zeros(out / "zeros.tar.xz", "tar", "xz", "switch-9/zeros.bin", std::size_t{100} << 20);
+
+        // Archives nine deep: one more than is opened.
+        std::string deep = switch_8;
+        for (int i = 0; i < 9; ++i)
+            deep = packed({{"d.tar", deep}}, "tar", "");
+        put(out / "deep.tar", deep);
+        fs::create_directories(out / "empty_dir");
 
         const fs::path tree = out / "tree";
         put(tree / "a/deep/show-tech.txt", switch_7);
