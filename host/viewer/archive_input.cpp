@@ -22,10 +22,17 @@ namespace exlog::view {
 
 namespace {
 
-// A member's path as messages show it: a control byte, which would break
-// the message's line or act on a terminal, as \xHH.
+// The most of a member's path, or of libarchive's words, that a name or a
+// message shows: a message stays one short line however deep the bundle.
+constexpr std::size_t shown_bytes = 120;
+
+// A member's path or libarchive's words as messages show them: a control
+// byte, which would break the message's line or act on a terminal, as
+// \xHH, and past shown_bytes cut, "..." in place of the rest.
 std::string shown_path(std::string_view path)
 {
+    const bool cut = path.size() > shown_bytes;
+    path = path.substr(0, shown_bytes);
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string shown;
     shown.reserve(path.size());
@@ -39,7 +46,7 @@ std::string shown_path(std::string_view path)
             shown += c;
         }
     }
-    return shown;
+    return cut ? shown + "..." : shown;
 }
 
 } // namespace
@@ -58,7 +65,6 @@ public:
     Reader(codec::ByteSource &packed, std::string name, bool compressed)
         : packed_(packed), name_(std::move(name)), buffer_(64 << 10), compressed_(compressed)
     {
-        archive_ = archive_read_new();
         if (archive_ == nullptr)
             throw std::bad_alloc();
         // A compressed file gives the one file that it holds, whatever that
@@ -79,7 +85,6 @@ public:
         if (archive_read_open(archive_, this, nullptr, &Reader::read_packed, nullptr) != ARCHIVE_OK)
             fail(name_ + ": cannot read: ");
     }
-    ~Reader() { archive_read_free(archive_); }
     Reader(const Reader &) = delete;
     Reader &operator=(const Reader &) = delete;
 
@@ -183,14 +188,16 @@ private:
             }
         }
         const char *what = archive_error_string(archive_);
-        throw InputError(lead + (what != nullptr ? what : "unknown fault") + tail);
+        throw InputError(lead + shown_path(what != nullptr ? what : "unknown fault") + tail);
     }
 
     codec::ByteSource &packed_;
     std::string name_;
     std::vector<char> buffer_;
     bool compressed_;
-    archive *archive_ = nullptr;
+    // Freed whether the constructor finished or threw.
+    std::unique_ptr<archive, int (*)(archive *)> handle_{archive_read_new(), &archive_read_free};
+    archive *archive_ = handle_.get();
     std::exception_ptr fault_;
     bool broken_ = false;
     const char *block_ = nullptr; // of the member, not yet given
