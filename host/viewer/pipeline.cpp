@@ -130,7 +130,9 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         tell_unread(entry, report);
     };
     bool slots_met = options.slots; // a listing of slots has no line of the time zone
-    // Each source of each input: its entries, and what it holds besides.
+    // Each source of each input (input_sources.h: a file, a directory's
+    // files, an archive's members): its entries, each given the device
+    // where it names none itself, and what it holds besides.
     const auto read_source = [&](const Source &from, const std::string &device) {
         if (output_failed())
             return;
@@ -181,9 +183,10 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         report.end_input(given, given && all_skipped);
     };
     for (std::size_t i = 0; i < options.files.size() && !output_failed(); ++i) {
-        const std::string given = i < options.file_devices.size() ? options.file_devices[i] : "";
+        // --device, where given, over what a bundle's path names.
+        const std::string named = i < options.file_devices.size() ? options.file_devices[i] : "";
         for_each_source(options.files[i], report,
-                        [&](const Source &from) { read_source(from, !given.empty() ? given : from.path_device); });
+                        [&](const Source &from) { read_source(from, !named.empty() ? named : from.path_device); });
     }
     if (!output_failed())
         selection.finish(emit);
