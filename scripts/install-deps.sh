@@ -21,20 +21,24 @@ source .ci/lib.sh
 # commands run, even one that most machines have.
 #
 # CMake with Ninja, the native compilers, the JSON library of the host
-# programs, GoogleTest, and the zone files that the programs' --tz and TZ
-# name (tzdata; UTC and rules need none).
-host=(cmake ninja-build gcc g++ nlohmann-json3-dev libgtest-dev libgmock-dev tzdata)
+# programs, libarchive with the compression libraries that its static
+# library is linked with (the viewer's archives and compressed files),
+# pkg-config that finds it, GoogleTest, and the zone files that the programs'
+# --tz and TZ name (tzdata; UTC and rules need none).
+host=(cmake ninja-build gcc g++ nlohmann-json3-dev libarchive-dev zlib1g-dev liblzma-dev libzstd-dev
+  libbz2-dev nettle-dev pkgconf libgtest-dev libgmock-dev tzdata)
 # The device's cross compiler and binutils, GoogleTest's sources (built for
 # the device), qemu-user to run the device's programs, and the zone files
 # for them.
 device=(cmake ninja-build nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-linux-gnu
   binutils-powerpc-linux-gnu googletest qemu-user tzdata)
 # The Debian package and the device's archive, built and checked as
-# .ci/steps/90-packages.sh does: the native and cross compilers, CPack's
-# tools for the
-# Debian package (dpkg-shlibdeps, file), lintian, and pkg-config and
-# qemu-user for the cross consumer of the unpacked archive.
-packages=(cmake ninja-build gcc g++ nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-linux-gnu
+# .ci/steps/90-packages.sh does: the native and cross compilers, libarchive
+# and its compression libraries, CPack's tools for the Debian package
+# (dpkg-shlibdeps, file), lintian, and pkg-config and qemu-user for the cross
+# consumer of the unpacked archive.
+packages=(cmake ninja-build gcc g++ nlohmann-json3-dev libarchive-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev
+  nettle-dev gcc-powerpc-linux-gnu g++-powerpc-linux-gnu
   binutils-powerpc-linux-gnu dpkg-dev file lintian pkgconf qemu-user)
 # Besides host and device: clang, Google Benchmark, pkg-config for the test
 # of the installed package, and what the suite's tests of the manual pages,

@@ -3,10 +3,12 @@
 # number of devices, into one SQLite database: each line is a row of the
 # table `lines`, and the view `entries` gives the members of each; then
 # counts the entries by device and device error across every capture, with
-# the number of devices that logged them (told apart by the name that an
-# entry gives, else by its file), and lists those without a device (not
-# decoded, or of a data type without fields). A database that exists
-# already keeps its lines: more captures can be added to it.
+# the number of devices that logged each: the devices named by "device"
+# (a capture's prompt, --device, a bundle's path), and each file whose
+# entries name none taken for one device. Then it lists the entries
+# without a dev_id (not decoded, or of a data type without fields). A
+# database that exists already keeps its lines: more captures can be added
+# to it.
 #
 #   scripts/jsonl-to-sqlite.sh DATABASE FILE.jsonl...
 set -eu
@@ -14,9 +16,10 @@ db=$1
 shift
 sqlite3 -batch "$db" <<'SQL'
 CREATE TABLE IF NOT EXISTS lines (line TEXT NOT NULL);
-CREATE VIEW IF NOT EXISTS entries AS SELECT
-  line ->> '$.source' AS source, line ->> '$.entry' AS entry,
-  line ->> '$.device' AS device, line ->> '$.data_type' AS data_type, line ->> '$.stamp.sec' AS stamp_sec,
+DROP VIEW IF EXISTS entries;
+CREATE VIEW entries AS SELECT
+  line ->> '$.source' AS source, line ->> '$.entry' AS entry, line ->> '$.device' AS device,
+  line ->> '$.data_type' AS data_type, line ->> '$.stamp.sec' AS stamp_sec,
   line ->> '$.record.dev_id' AS dev_id, line ->> '$.record.dev_name' AS dev_name,
   line ->> '$.record.dev_err_code' AS dev_err_code,
   line ->> '$.record.dev_err_name' AS dev_err_name,

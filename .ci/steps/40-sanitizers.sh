@@ -2,7 +2,7 @@
 # UndefinedBehaviorSanitizer; the first error stops the test that met it.
 set -euo pipefail
 source .ci/lib.sh
-need_packages cmake ninja-build clang libclang-rt-dev libgtest-dev libgmock-dev googletest nlohmann-json3-dev
+need_packages cmake ninja-build clang libclang-rt-dev libgtest-dev libgmock-dev googletest nlohmann-json3-dev libarchive-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev nettle-dev pkgconf
 need_packages man-db bash-completion python3-textfsm
 # The SQLite shell of the support guide's many-devices section, and Python
 # for the test that reads CSV back.

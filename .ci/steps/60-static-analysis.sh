@@ -3,5 +3,5 @@
 set -euo pipefail
 source .ci/lib.sh
 need_packages cmake ninja-build clang clang-tidy cppcheck libgtest-dev libgmock-dev googletest \
-  libbenchmark-dev nlohmann-json3-dev
+  libbenchmark-dev nlohmann-json3-dev libarchive-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev nettle-dev pkgconf
 scripts/static-analysis.sh

@@ -4,7 +4,7 @@
 # and the memory goals are checked, the time goals only shown.
 set -euo pipefail
 source .ci/lib.sh
-need_packages cmake ninja-build g++ libbenchmark-dev util-linux jq time nlohmann-json3-dev
+need_packages cmake ninja-build g++ libbenchmark-dev util-linux jq time nlohmann-json3-dev libarchive-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev nettle-dev pkgconf
 BUILD_DIR="${BUILD_ROOT:-build}/bench" scripts/run-benchmarks.sh --benchmark_min_time=0.01
 BUILD_DIR="${BUILD_ROOT:-build}/bench" scripts/bench-viewer.sh --small
 # --sort time past its bound of memory: the peak resident, the order, and

@@ -5,7 +5,7 @@
 set -euo pipefail
 source .ci/lib.sh
 # What scripts/install-deps.sh packages installs.
-need_packages cmake ninja-build gcc g++ nlohmann-json3-dev dpkg-dev file lintian pkgconf \
+need_packages cmake ninja-build gcc g++ nlohmann-json3-dev libarchive-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev nettle-dev dpkg-dev file lintian pkgconf \
   gcc-powerpc-linux-gnu g++-powerpc-linux-gnu binutils-powerpc-linux-gnu qemu-user
 
 rm -f build/deb/*.deb build/device-archive/*.tar.gz

@@ -44,7 +44,7 @@ constexpr codec::NameIndex member_index{member_names};
 std::string members_list()
 {
     return std::string("the members are ") + entry_members +
-           "; --json also writes source, entry, slot, log, bytes, skipped, catalogue, and line, device and "
+           "; --json also writes source, entry, device, slot, log, bytes, skipped, catalogue, and line and "
            "partial for a console capture's record";
 }
 
@@ -221,7 +221,7 @@ std::vector<unsigned char> record_of(std::int32_t data_type, const json &record)
 [[noreturn]] void skipped_where_read(const json &entry, const json &skipped)
 {
     for (const auto &[name, value] : entry.get_ref<const json::object_t &>())
-        if (name != "source" && name != "entry" && name != "skipped")
+        if (name != "source" && name != "entry" && name != "device" && name != "skipped")
             throw EntryFailure{Pointer{} / name, "an entry skipped where it was read has no " + codec::quote(name)};
     fail(At{}, "skipped where it was read: " + codec::quote(text_at(At{"skipped"}, skipped)));
 }
@@ -327,11 +327,10 @@ void read_entry(const json &value, Entry &entry)
         read_captured(members, entry);
         return;
     }
-    for (const Member capture_only : {Member::device, Member::partial})
-        if (members[capture_only] != nullptr)
-            fail(At{member_names[static_cast<std::size_t>(capture_only)].data()},
-                 std::string(member_names[static_cast<std::size_t>(capture_only)]) +
-                     " is a console capture's record's, which has a line");
+    if (members[Member::partial] != nullptr)
+        fail(At{"partial"}, "partial is a console capture's record's, which has a line");
+    if (const json *device = members[Member::device])
+        entry.device = text_at(At{"device"}, *device);
     const json *data_type = members[Member::data_type];
     const json *skipped = members[Member::skipped];
     if (data_type == nullptr && skipped != nullptr)
@@ -406,6 +405,7 @@ Entry entry_from_json(const std::string &name, const codec::JsonEntry &json)
         unreadable.source = name;
         unreadable.number = json.number();
         unreadable.place.append(name).append(", entry ").append(number);
+        unreadable.device = std::move(entry.device); // where it was read before the fault
         unreadable.unreadable = f.placed(json, Pointer{}, "entry " + number).what();
         return unreadable;
     }

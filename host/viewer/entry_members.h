@@ -150,6 +150,8 @@ void entry_members(Sink &j, const Entry &entry, const std::string &skipped)
     j.open();
     j.member("source", std::string_view(entry.source));
     j.member("entry", entry.number);
+    if (!entry.device.empty())
+        j.member("device", std::string_view(entry.device));
     if (!entry.unreadable.empty()) {
         j.member("skipped", std::string_view(entry.unreadable));
         j.close();

@@ -11,14 +11,14 @@
 
 namespace exlog::view {
 
-// {"source", "entry", "data_type", "stamp": {"sec", "usec", "utc"}, then
+// {"source", "entry", "device" where the entry has one, "data_type", "stamp": {"sec", "usec", "utc"}, then
 // "catalogue", the name of the catalogue in use, and "record" with the
 // fields in layout order, each code followed by its text;
 // or, for an entry that cannot be decoded, "bytes" in hex and, when it is
 // too short for its layout, "skipped" with the reason}. A slot of a log has
 // "slot" (its index) and, in use, "log" (its Log# number) after "entry",
 // and its record's own time for its stamp. An entry of a JSON file that could not be read has only
-// "source", "entry" and "skipped". `skipped` is empty for an entry that is
+// "source", "entry", "device" where it has one, and "skipped". `skipped` is empty for an entry that is
 // not skipped. The viewer reads all of it back (entry_from_json.h).
 nlohmann::ordered_json entry_to_json(const Entry &entry, const std::string &skipped);
 

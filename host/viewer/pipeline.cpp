@@ -7,6 +7,8 @@
 #include "viewer/entry_source.h"
 #include "exception_report_layout.h"
 #include "viewer/input_format.h"
+#include "viewer/input_sources.h"
+#include "viewer/entry_device.h"
 #include "record/log_slots.h"
 #include "common/out_of_memory.h"
 #include "viewer/new_since.h"
@@ -139,19 +141,25 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         order.take(std::move(entry), skipped, time, emit);
     };
     bool slots_met = options.slots; // a listing of slots has no line of the time zone
-    for (const std::string &file : options.files) {
+    // Each source of each input (input_sources.h: a file, a directory's
+    // files, an archive's members): its entries, each given the device
+    // where it names none itself, and what it holds besides.
+    const auto read_source = [&](const Source &from, const std::string &device) {
+        if (output_failed())
+            return;
+        Input &input = from.input;
         report.begin_input();
         bool given = false;
         bool all_skipped = true; // every entry given is one that cannot be shown
         SlotTally tally(report, options.all_slots);
         try {
-            host::read_naming_file<InputError>(file == "-" ? std::string("standard input") : file, [&] {
-                Input input(file);
+            host::read_naming_file<InputError>(input.name(), [&] {
                 const std::unique_ptr<EntrySource> source = open_entries(input, options, report);
                 for (Entry entry; !output_failed() && source->next(entry);) {
                     given = true;
                     slots_met = slots_met || entry.slot.has_value();
                     all_skipped = all_skipped && is_skipped(entry);
+                    name_device(entry, device);
                     if (!tally.pass(entry) || (old && old->holds(entry)))
                         continue;
                     const EntryKeys keys = keys_of(entry, selection.needs_keys());
@@ -160,11 +168,20 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
             });
         } catch (const InputError &e) {
             report.input_fault(e.what());
+        } catch (const UsageError &e) {
+            // A file of a bundle that the options do not fit is passed over.
+            if (!from.bundled)
+                throw;
+            report.input_fault(e.what());
         }
         tally.finish();
         report.end_input(given, given && all_skipped);
-        if (output_failed())
-            break;
+    };
+    for (std::size_t i = 0; i < options.files.size() && !output_failed(); ++i) {
+        // --device, where given, over what a bundle's path names.
+        const std::string named = i < options.file_devices.size() ? options.file_devices[i] : "";
+        for_each_source(options.files[i], report,
+                        [&](const Source &from) { read_source(from, !named.empty() ? named : from.path_device); });
     }
     if (!output_failed()) {
         selection.finish(chosen);

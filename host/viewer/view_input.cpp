@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "viewer/entry.h"
 
@@ -18,10 +19,28 @@ Input::Input(const std::string &file) : name_(file == "-" ? "standard input" : f
             throw InputError(name_ + ": cannot open: " + std::strerror(errno));
         owned_ = true;
     }
+    read_head();
+}
+
+Input::Input(std::string name, std::unique_ptr<codec::ByteSource> raw) : name_(std::move(name)), raw_(std::move(raw))
+{
+    read_head();
+}
+
+void Input::read_head()
+{
     head_.resize(head_size);
     std::size_t have = 0;
     while (have < head_size) {
-        const std::size_t n = read_file(head_.data() + have, head_size - have);
+        std::size_t n = 0;
+        try {
+            n = read_raw(head_.data() + have, head_size - have);
+        } catch (const InputError &) {
+            if (!raw_)
+                throw;
+            head_fault_ = std::current_exception();
+            break;
+        }
         if (n == 0) {
             whole_ = true;
             break;
@@ -29,6 +48,8 @@ Input::Input(const std::string &file) : name_(file == "-" ? "standard input" : f
         have += n;
     }
     head_.resize(have);
+    if (head_fault_ && have == 0) // nothing of it to show
+        std::rethrow_exception(std::exchange(head_fault_, nullptr));
 }
 
 Input::~Input()
@@ -37,8 +58,10 @@ Input::~Input()
         std::fclose(file_);
 }
 
-std::size_t Input::read_file(char *into, std::size_t size)
+std::size_t Input::read_raw(char *into, std::size_t size)
 {
+    if (raw_)
+        return raw_->read(into, size);
     const std::size_t n = std::fread(into, 1, size, file_);
     if (n == 0 && std::ferror(file_))
         throw InputError(name_ + ": cannot read: " + std::strerror(errno != 0 ? errno : EIO));
@@ -65,17 +88,19 @@ std::size_t Input::read(char *into, std::size_t size)
         given_ += n;
         return n;
     }
+    if (head_fault_)
+        std::rethrow_exception(std::exchange(head_fault_, nullptr));
     if (whole_)
         return 0;
     if (!decoder_)
-        return read_file(into, size);
+        return read_raw(into, size);
     while (decoded_given_ == decoded_.size()) {
         if (finished_)
             return 0;
         decoded_.clear();
         decoded_given_ = 0;
         char raw[4096];
-        const std::size_t n = read_file(raw, sizeof raw);
+        const std::size_t n = read_raw(raw, sizeof raw);
         if (n == 0) {
             decoder_->finish(decoded_);
             finished_ = true;

@@ -1,10 +1,11 @@
-// One input of the viewer, a file or standard input, read as it comes: its
-// first chunk is read ahead, so that its form is known before anything of
-// it is shown, and then given again with the rest.
+// One input of the viewer, a file, standard input or a member of an archive,
+// read as it comes: its first chunk is read ahead, so that its form is known
+// before anything of it is shown, and then given again with the rest.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ public:
     // Opens the file ("-" is standard input) and reads its head. Throws
     // InputError "NAME: cannot open: ..." or "NAME: cannot read: ...".
     explicit Input(const std::string &file);
+    // The bytes of `raw` under `name`, which it throws InputError with
+    // where they cannot be read (a member of an archive). A fault met in
+    // the head is thrown once the head has been given, so that the entries
+    // before it are shown.
+    Input(std::string name, std::unique_ptr<codec::ByteSource> raw);
     ~Input() override;
     Input(const Input &) = delete;
     Input &operator=(const Input &) = delete;
@@ -42,11 +48,14 @@ public:
     void read_as(TextEncoding encoding);
 
 private:
-    std::size_t read_file(char *into, std::size_t size);
+    void read_head();
+    std::size_t read_raw(char *into, std::size_t size);
 
     std::string name_;
     std::FILE *file_ = nullptr;
     bool owned_ = false;
+    std::unique_ptr<codec::ByteSource> raw_; // none: read from file_
+    std::exception_ptr head_fault_;           // of raw_, met in the head
     std::string head_;
     std::size_t given_ = 0; // of the head
     bool whole_ = false;

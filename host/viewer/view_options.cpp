@@ -8,7 +8,9 @@
 #include "viewer/data_types.h"
 #include "common/option_reader.h"
 #include "json/record_from_json.h"
+#include "text/quoted_text.h"
 #include "text/utc_text.h"
+#include "text/utf8_text.h"
 
 namespace exlog::view {
 namespace {
@@ -72,10 +74,12 @@ std::size_t wrap_width(const nlohmann::json &value)
 ViewOptions parse_options(int argc, const char *const argv[])
 {
     ViewOptions options;
+    std::string device; // the --device in force
     try {
         for (host::OptionReader option(argc, argv, option_table); option.next();) {
             if (!option.option()) {
                 options.files.emplace_back(option.argument());
+                options.file_devices.push_back(device);
                 continue;
             }
             const std::string_view arg = option.name();
@@ -122,6 +126,12 @@ ViewOptions parse_options(int argc, const char *const argv[])
             case Option::wrap_width:
                 option.once("wrap width", "--wrap-width");
                 options.wrap_width = value_as(arg, option.value(), wrap_width, "a number of columns, 0 or more");
+                break;
+            case Option::device:
+                device = option.value();
+                if (!codec::is_utf8(device))
+                    throw UsageError(std::string(arg) + ": the device name " + codec::quote(device) +
+                                     " is not UTF-8");
                 break;
             case Option::all_slots:
                 options.all_slots = true;
@@ -186,8 +196,10 @@ ViewOptions parse_options(int argc, const char *const argv[])
     if (options.since && options.until && *options.since > *options.until)
         throw UsageError("--since " + codec::utc_text(*options.since) + " is later than --until " +
                          codec::utc_text(*options.until));
-    if (options.files.empty())
+    if (options.files.empty()) {
         options.files.emplace_back("-");
+        options.file_devices.push_back(device);
+    }
     return options;
 }
 
@@ -222,6 +234,8 @@ A FILE holds a raw binary record, hex text (plain, xxd or hexdump -C), JSON
 entries (an array, one entry or JSON Lines, as --json writes them), a whole
 log (--type slots, binary or hex) or a console capture of the plug-in's
 listings; its format is told from its first 64 KiB unless --input names it.
+A FILE that is a directory, a compressed file (gzip, xz, zstd, bzip2) or a
+tar or zip archive is read file by file, each file in it as a FILE.
 An option that takes a value may be given once, but for --dev-id.
 
 )" + csv_columns_help +

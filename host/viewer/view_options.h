@@ -20,6 +20,9 @@ enum class InputFormat { automatic, binary, hex, json, text };
 
 struct ViewOptions {
     std::vector<std::string> files; // "-" is standard input, as is no file at all
+    // The --device in force for each of `files`, at the same index: empty
+    // where none is.
+    std::vector<std::string> file_devices;
     InputFormat format = InputFormat::automatic;
     // For binary and hex input; a JSON entry names its own.
     std::optional<std::int32_t> data_type;

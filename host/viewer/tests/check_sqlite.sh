@@ -4,10 +4,11 @@
 # scripts/jsonl-to-sqlite.sh, whose counts must be the expected ones; and
 # the guide (PAGE) must show the script and those counts verbatim.
 #
-#   check_sqlite.sh VIEWER EMULATOR INPUTS WORK SCRIPT PAGE EXPECTED CAPTURE...
+#   check_sqlite.sh VIEWER EMULATOR INPUTS WORK SCRIPT PAGE EXPECTED DEVICE:CAPTURE...
 #
 # EMULATOR runs target programs (empty for a native build); the captures
-# are read in INPUTS, so that their entries name them as the guide does.
+# are read in INPUTS, so that their entries name them as the guide does,
+# each with --device DEVICE, so that the counts are of devices.
 set -eu
 viewer=$1 emulator=$2 inputs=$3 work=$4 script=$5 page=$6 expected=$7
 shift 7
@@ -18,10 +19,11 @@ fi
 rm -rf "$work"
 mkdir -p "$work"
 lines=""
-for capture; do
+for item; do
+  device=${item%%:*} capture=${item#*:}
   status=0
   # shellcheck disable=SC2086 # the emulator is a command and its arguments
-  (cd "$inputs" && TZ=UTC $emulator "$viewer" --json "$capture") >"$work/${capture%.json}.jsonl" \
+  (cd "$inputs" && TZ=UTC $emulator "$viewer" --json --device "$device" "$capture") >"$work/${capture%.json}.jsonl" \
     2>"$work/${capture%.json}.err" || status=$?
   # 1: the capture has entries that are not decoded, which the listing names.
   [ "$status" -le 1 ] || { echo "exceptionlog-view --json $capture exited $status"; exit 1; }

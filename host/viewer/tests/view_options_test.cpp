@@ -81,6 +81,16 @@ TEST(ViewOptions, DevIdGivenAgainAddsADevice)
 // The GNU forms of a command line: a short option's value attached or in
 // the next argument, short flags bundled, a long option's value after "="
 // or in the next argument, and "--" before operands only.
+TEST(ViewOptions, DeviceNamesTheInputsAfterIt)
+{
+    const ViewOptions o = parsed({"a", "--device", "sw-1", "b", "c", "--device=", "d", "--device=sw-2", "e"});
+    EXPECT_EQ(o.files, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(o.file_devices, (std::vector<std::string>{"", "sw-1", "sw-1", "", "sw-2"}));
+    // Standard input, given no file, takes the last.
+    EXPECT_EQ(parsed({"--device", "sw-3"}).file_devices, std::vector<std::string>{"sw-3"});
+    EXPECT_THROW(parsed({"--device", "\xff", "a"}), exlog::view::UsageError);
+}
+
 TEST(ViewOptions, GnuForms)
 {
     EXPECT_EQ(parsed({"-tlog"}).data_type, 1027);
