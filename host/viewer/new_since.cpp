@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "common/out_of_memory.h"
+#include "viewer/entry_device.h"
 #include "viewer/entry_source.h"
+#include "viewer/input_sources.h"
 #include "viewer/input_format.h"
 #include "viewer/view_input.h"
 
@@ -51,12 +53,17 @@ NewSince::NewSince(const std::string &old, const ViewOptions &options, Report &r
     of_old.begin_input();
     bool given = false;
     bool all_skipped = true;
-    try {
-        host::read_naming_file<InputError>(name, [&] {
-            Input input(old);
+    // OLD is read as any input is: a bundle of yesterday's captures gives
+    // each of its members, whose devices its paths name where their texts
+    // do not; --device before --new-since names OLD's device.
+    const auto read_source = [&](const Source &from) {
+        Input &input = from.input;
+        const std::string &device = !options.new_since_device.empty() ? options.new_since_device : from.path_device;
+        host::read_naming_file<InputError>(input.name(), [&] {
             const std::unique_ptr<EntrySource> source = open_entries(input, options_for(input, options), of_old);
             for (Entry entry; source->next(entry);) {
                 given = true;
+                name_device(entry, device);
                 const std::optional<EntryIdentity> identity = identity_of(entry);
                 all_skipped = all_skipped && !identity;
                 if (!identity)
@@ -70,6 +77,9 @@ NewSince::NewSince(const std::string &old, const ViewOptions &options, Report &r
                         carried_.push_back(*carried);
             }
         });
+    };
+    try {
+        for_each_source(old, of_old, read_source);
     } catch (const InputError &e) {
         of_old.input_fault(e.what());
     }

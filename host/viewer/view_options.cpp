@@ -167,6 +167,7 @@ ViewOptions parse_options(int argc, const char *const argv[])
             case Option::new_since:
                 option.once("earlier input", "--new-since");
                 options.new_since = std::string(option.value());
+                options.new_since_device = device;
                 break;
             case Option::sort:
                 option.once("sort key", "--sort");

@@ -53,6 +53,8 @@ struct ViewOptions {
     std::vector<std::uint16_t> dev_ids;
     // --new-since: the input whose records are left out (new_since.h).
     std::optional<std::string> new_since;
+    std::string new_since_device; // the --device in force where it was given
+
     // --sort time: the entries of all inputs in time order (time_sort.h).
     bool sort_by_time = false;
     std::string plugin; // empty: the one beside the program
