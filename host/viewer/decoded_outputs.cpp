@@ -24,16 +24,14 @@ std::string reason_told(const Entry &entry, Report &report)
     return reason;
 }
 
-// The entry's --json form, after the report has named it where it cannot
-// be decoded.
-nlohmann::ordered_json decoded(const Entry &entry, Report &report)
+} // namespace
+
+nlohmann::ordered_json decoded_entry(const Entry &entry, Report &report)
 {
     if (entry.captured)
         return *entry.captured;
     return entry_to_json(entry, reason_told(entry, report));
 }
-
-} // namespace
 
 void JsonOutput::take(const Entry &entry)
 {
@@ -48,7 +46,7 @@ void JsonOutput::take(const Entry &entry)
 
 void CsvOutput::take(const Entry &entry)
 {
-    csv_.write(decoded(entry, report_));
+    csv_.write(decoded_entry(entry, report_));
 }
 
 void SummaryOutput::take(const Entry &entry)
@@ -60,7 +58,7 @@ void SummaryOutput::take(const Entry &entry)
                      some_not_shown);
         return;
     }
-    summary_.add(decoded(entry, report_));
+    summary_.add(decoded_entry(entry, report_));
 }
 
 } // namespace exlog::view

@@ -1,0 +1,59 @@
+#include "viewer/page_tally.h"
+
+#include <algorithm>
+
+namespace exlog::view {
+
+std::size_t PageTally::lane(const std::string &name, bool by_device)
+{
+    const auto [at, added] = lane_of_.try_emplace(name, lanes_.size());
+    if (added)
+        lanes_.push_back({name, by_device, 0, {}, std::nullopt, std::nullopt});
+    return at->second;
+}
+
+void PageTally::add(const nlohmann::ordered_json &entry, std::size_t lane_index, std::size_t kind,
+                    std::optional<std::int32_t> time)
+{
+    Lane &lane = lanes_.at(lane_index);
+    const std::uint64_t number = entries_++;
+    ++lane.entries;
+    ++lane.kinds[kind];
+    if (const auto type = entry.find("data_type"); type != entry.end() && type->is_number_integer())
+        ++data_types_[type->get<std::int32_t>()];
+    if (time) {
+        first_ = first_ ? std::min(*first_, *time) : *time;
+        last_ = last_ ? std::max(*last_, *time) : *time;
+        lane.first = lane.first ? std::min(*lane.first, *time) : *time;
+        lane.last = lane.last ? std::max(*lane.last, *time) : *time;
+        bins_.add(*time, lane_index, kind);
+    } else {
+        ++without_time_;
+    }
+    if (!dense_ && entries_ > max_marks) {
+        dense_ = true;
+        marks_.clear();
+        marks_.shrink_to_fit();
+    }
+    if (!dense_ && time)
+        marks_.push_back({lane_index, *time, kind, number});
+
+    const auto record = entry.find("record");
+    if (record == entry.end() || !record->is_object())
+        return;
+    if (const auto code = record->find("dev_err_code"); code != record->end() && code->is_number_integer()) {
+        const std::int32_t data_type = entry.value("data_type", 0);
+        Code &c = codes_[{data_type, code->get<std::int64_t>()}];
+        if (c.entries++ == 0)
+            if (const auto name = record->find("dev_err_name"); name != record->end() && name->is_string())
+                c.name = name->get<std::string>();
+        c.lanes.insert(lane_index);
+    }
+    const auto ports = record->contains("ports_affected") ? record->find("ports_affected") : record->find("port_bit_map");
+    if (ports != record->end() && ports->is_array())
+        for (const auto &port : *ports)
+            if (port.is_number_integer())
+                ++ports_[{lane_index, port.get<std::int32_t>()}];
+}
+
+} // namespace exlog::view
