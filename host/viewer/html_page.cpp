@@ -174,12 +174,17 @@ void write_head(Page &page, const PageTally &tally)
 
 void write_header(Page &page, const PageTally &tally, const PageFacts &facts)
 {
-    page << "<header>\n<h1>Exception log report</h1>\n<dl class=\"facts\">\n<dt>Inputs</dt><dd><ul class=\"plain mono\">";
+    // Long lists fold away, so that the charts stand near the top.
+    constexpr std::size_t unfolded = 6;
+    page << "<header>\n<h1>Exception log report</h1>\n<dl class=\"facts\">\n<dt>Inputs</dt><dd>";
+    if (facts.inputs.size() > unfolded)
+        page << "<details><summary>" << count_of(facts.inputs.size(), "input", "inputs") << "</summary>";
+    page << "<ul class=\"plain mono\">";
     for (const std::string &input : facts.inputs) {
         page << "<li>";
         page.text(input == "-" ? "standard input" : input) << "</li>";
     }
-    page << "</ul></dd>\n<dt>Catalogue</dt><dd>";
+    page << "</ul>" << (facts.inputs.size() > unfolded ? "</details>" : "") << "</dd>\n<dt>Catalogue</dt><dd>";
     page.text(facts.catalogue) << "</dd>\n<dt>Time zone</dt><dd>";
     page.text(facts.zone) << " (every time on this page)</dd>\n<dt>Span</dt><dd>";
     page.text(span_text(tally)) << "</dd>\n<dt>Entries</dt><dd>" << count_of(tally.entries(), "entry", "entries");
@@ -204,10 +209,11 @@ void write_header(Page &page, const PageTally &tally, const PageFacts &facts)
     if (tally.skipped() == 0 && facts.message_count == 0)
         page << "nothing";
     else {
-        page << count_of(tally.skipped(), "entry", "entries") << " not read, or too short for their layout; "
-             << count_of(facts.message_count, "message", "messages") << " on standard error";
+        page << count_of(tally.skipped(), "entry", "entries") << " not read, or too short for their layout";
         if (!facts.messages.empty()) {
-            page << ":<ul class=\"plain mono\">";
+            const bool folded = facts.messages.size() > unfolded;
+            page << (folded ? "<details><summary>" : "; ") << count_of(facts.message_count, "message", "messages")
+                 << " on standard error" << (folded ? "</summary>" : ":") << "<ul class=\"plain mono\">";
             for (const std::string &message : facts.messages) {
                 page << "<li>";
                 page.text(message) << "</li>";
@@ -215,6 +221,7 @@ void write_header(Page &page, const PageTally &tally, const PageFacts &facts)
             page << "</ul>";
             if (facts.message_count > facts.messages.size())
                 page << "<p class=\"note\">and " << (facts.message_count - facts.messages.size()) << " more</p>";
+            page << (folded ? "</details>" : "");
         }
     }
     page << "</dd>\n</dl>\n</header>\n";
