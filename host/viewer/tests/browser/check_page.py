@@ -9,7 +9,7 @@ request but the page's own.
 
   check_page.py --chromium PATH --page FILE [--lanes N] [--marks N]
                 [--rows N] [--filter WORD=N]... [--lane-filter N]
-                [--shows TEXT]... [--screenshot PNG]
+                [--shows TEXT]... [--screenshot PNG] [--load-seconds S]
                 [--viewer PROGRAM [--emulator CMD] [--working-dir DIR]
                  [--status N] -- VIEWER-ARG...]
 
@@ -171,6 +171,7 @@ def main():
     parser.add_argument("--lane-filter", type=int, help="rows left by the device filter at the first lane")
     parser.add_argument("--shows", action="append", default=[], help="text that the page shows as text")
     parser.add_argument("--screenshot")
+    parser.add_argument("--load-seconds", type=float, help="the most time that the page may take to load")
     parser.add_argument("--viewer")
     parser.add_argument("--emulator", default="")
     parser.add_argument("--working-dir", default=".")
@@ -209,8 +210,13 @@ def main():
         browser.call("Emulation.setDeviceMetricsOverride",
                      {"width": 1280, "height": 1000, "deviceScaleFactor": 1, "mobile": False})
         browser.events.clear()
+        started = time.monotonic()
         browser.call("Page.navigate", {"url": url})
-        browser.wait_for("Page.loadEventFired")
+        browser.wait_for("Page.loadEventFired", timeout=120)
+        loaded = time.monotonic() - started
+        print(f"check_page.py: {page.name} loaded in {loaded:.2f} s")
+        check(args.load_seconds is None or loaded <= args.load_seconds,
+              f"loaded in {loaded:.2f} s, more than {args.load_seconds} s")
 
         counts = browser.evaluate("""JSON.stringify({
             lanes: document.querySelectorAll('#timeline-chart g.lane').length,
