@@ -1,9 +1,14 @@
 # The benchmarks build and run, briefly: no time is asserted, but every
 # floor must print what the plug-in prints, or its benchmark fails. Then
 # the viewer over generated JSON Lines at a small size beside jq: every run
-# and the memory goals are checked, the time goals only shown.
+# and the memory goals are checked, the time goals only shown; and the
+# page of --html.
 set -euo pipefail
 source .ci/lib.sh
 need_packages cmake ninja-build g++ libbenchmark-dev util-linux jq time nlohmann-json3-dev
 BUILD_DIR="${BUILD_ROOT:-build}/bench" scripts/run-benchmarks.sh --benchmark_min_time=0.01
 BUILD_DIR="${BUILD_ROOT:-build}/bench" scripts/bench-viewer.sh --small
+# --html's page over 100 000 entries: its size, the viewer's memory, and
+# its load in Chromium.
+need_packages chromium
+BUILD_DIR="${BUILD_ROOT:-build}/bench" scripts/bench-html-report.sh --entries 100000

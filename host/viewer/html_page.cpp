@@ -209,7 +209,8 @@ void write_header(Page &page, const PageTally &tally, const PageFacts &facts)
     if (tally.skipped() == 0 && facts.message_count == 0)
         page << "nothing";
     else {
-        page << count_of(tally.skipped(), "entry", "entries") << " not read, or too short for their layout";
+        page << (tally.skipped() == 0 ? "no entry" : count_of(tally.skipped(), "entry", "entries") +
+                                                         " not read, or too short for their layout");
         if (!facts.messages.empty()) {
             const bool folded = facts.messages.size() > unfolded;
             page << (folded ? "<details><summary>" : "; ") << count_of(facts.message_count, "message", "messages")

@@ -1,8 +1,15 @@
 #include "viewer/html_report.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "exceptionlog.h"
+#include "record/record_fields.h"
 
 #include "stdout_capture.h"
 #include "viewer/checked_output.h"
@@ -14,23 +21,56 @@ namespace exlog::view {
 
 namespace {
 
-// A console capture's record: what its text carried, a member a line.
+// A member's value as a line shows it: a text as it is, a code in hex as
+// the listing shows a log record's, ports listed.
+std::string value_text(const nlohmann::ordered_json &value, codec::CaptureLine line)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (line == codec::CaptureLine::hex_code && value.is_number_integer()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%" PRIx64 "(H)", static_cast<std::uint64_t>(value.get<std::int64_t>()));
+        return text;
+    }
+    if (value.is_array()) {
+        std::string text;
+        for (const auto &item : value)
+            text += (text.empty() ? "" : ", ") + item.dump();
+        return text;
+    }
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// A console capture's record, which has no bytes for the plug-in: the
+// fields that its text carried under their labels, in the listing's
+// order, then those that share a line with another.
 std::string captured_text(const nlohmann::ordered_json &entry)
 {
     std::string text = "Read from a console capture";
     if (const auto line = entry.find("line"); line != entry.end())
         text += " at line " + line->dump();
-    text += entry.value("partial", false) ? "; it broke off there, and these are the fields read before"
+    text += entry.value("partial", false) ? "; it broke off, and these are the fields read before"
                                           : "; the fields that its text carries";
     text += ":\n\n";
     const auto record = entry.find("record");
     if (record == entry.end() || !record->is_object())
         return text;
-    for (const auto &[name, value] : record->items())
-        text += name + ": " +
-                (value.is_string() ? value.get<std::string>()
-                                   : value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) +
-                "\n";
+    const bool is_report = entry.value("data_type", 0) == EXCEPTIONLOG_DATA_TYPE_REPORT;
+    std::vector<codec::RecordMember> members(is_report ? std::begin(codec::report_members)
+                                                       : std::begin(codec::log_record_members),
+                                             is_report ? std::end(codec::report_members)
+                                                       : std::end(codec::log_record_members));
+    std::stable_sort(members.begin(), members.end(), [](const codec::RecordMember &a, const codec::RecordMember &b) {
+        return (a.shown.label.empty() ? 99 : a.shown.place) < (b.shown.label.empty() ? 99 : b.shown.place);
+    });
+    for (const codec::RecordMember &m : members) {
+        const auto value = record->find(std::string(m.name));
+        if (value == record->end())
+            continue;
+        std::string label = m.shown.label.empty() ? std::string(m.name) : std::string(m.shown.label);
+        label.resize(std::max<std::size_t>(label.size(), 18), ' ');
+        text += label + ": " + value_text(*value, m.shown.line) + "\n";
+    }
     return text;
 }
 

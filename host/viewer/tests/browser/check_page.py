@@ -9,7 +9,8 @@ request but the page's own.
 
   check_page.py --chromium PATH --page FILE [--lanes N] [--marks N]
                 [--rows N] [--filter WORD=N]... [--lane-filter N]
-                [--shows TEXT]... [--screenshot PNG] [--load-seconds S]
+                [--shows TEXT]... [--screenshot PNG] [--height N]
+                [--load-seconds S]
                 [--viewer PROGRAM [--emulator CMD] [--working-dir DIR]
                  [--status N] -- VIEWER-ARG...]
 
@@ -171,6 +172,7 @@ def main():
     parser.add_argument("--lane-filter", type=int, help="rows left by the device filter at the first lane")
     parser.add_argument("--shows", action="append", default=[], help="text that the page shows as text")
     parser.add_argument("--screenshot")
+    parser.add_argument("--height", type=int, default=1000, help="the height of the window, for the screenshot")
     parser.add_argument("--load-seconds", type=float, help="the most time that the page may take to load")
     parser.add_argument("--viewer")
     parser.add_argument("--emulator", default="")
@@ -208,7 +210,7 @@ def main():
         for domain in ("Page", "Runtime", "Log", "Network"):
             browser.call(domain + ".enable")
         browser.call("Emulation.setDeviceMetricsOverride",
-                     {"width": 1280, "height": 1000, "deviceScaleFactor": 1, "mobile": False})
+                     {"width": 1280, "height": args.height, "deviceScaleFactor": 1, "mobile": False})
         browser.events.clear()
         started = time.monotonic()
         browser.call("Page.navigate", {"url": url})
@@ -217,6 +219,12 @@ def main():
         print(f"check_page.py: {page.name} loaded in {loaded:.2f} s")
         check(args.load_seconds is None or loaded <= args.load_seconds,
               f"loaded in {loaded:.2f} s, more than {args.load_seconds} s")
+
+        # As it opens, before anything is done on it.
+        if args.screenshot:
+            shot = base64.b64decode(browser.call("Page.captureScreenshot", {"format": "png"})["data"])
+            pathlib.Path(args.screenshot).write_bytes(shot)
+            check(len(png_colours(shot)) > 1, "the screenshot is of one colour")
 
         counts = browser.evaluate("""JSON.stringify({
             lanes: document.querySelectorAll('#timeline-chart g.lane').length,
@@ -262,11 +270,6 @@ def main():
             check(wanted in text, f"the page does not show {wanted!r} as text")
         check(browser.evaluate("document.querySelectorAll('body script').length") == 1,
               "the page has a script element besides its own")
-
-        if args.screenshot:
-            shot = base64.b64decode(browser.call("Page.captureScreenshot", {"format": "png"})["data"])
-            pathlib.Path(args.screenshot).write_bytes(shot)
-            check(len(png_colours(shot)) > 1, "the screenshot is of one colour")
 
         for event in browser.events:
             method, params = event.get("method"), event.get("params", {})
