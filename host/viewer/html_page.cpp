@@ -1,14 +1,15 @@
 #include "viewer/html_page.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <set>
 
 #include "exceptionlog.h"
-#include "text/utc_text.h"
 #include "viewer/data_types.h"
 #include "viewer/entry_kind.h"
 #include "viewer/entry_to_json.h"
@@ -595,12 +596,21 @@ void write_records(Page &page, const PageTally &tally, const RecordTable &table,
 
 std::string local_time_text(std::int64_t seconds)
 {
-    const auto t = static_cast<std::time_t>(seconds);
+    // The zone's offset at the time, or at the nearest that 32-bit time
+    // holds (a bin's edge may lie beyond), then the calendar of <chrono>,
+    // so that a time_t of 32 bits shows the same.
+    const auto near = static_cast<std::time_t>(
+        std::clamp<std::int64_t>(seconds, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     std::tm tm{};
+    const std::int64_t offset = localtime_r(&near, &tm) != nullptr ? tm.tm_gmtoff : 0;
+    const std::int64_t local = seconds + offset;
+    const std::int64_t day = floor_div(local, 86400);
+    const std::int64_t second = local - day * 86400;
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
     char text[64];
-    if (static_cast<std::int64_t>(t) != seconds || localtime_r(&t, &tm) == nullptr ||
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm) == 0)
-        return codec::utc_text(static_cast<std::int32_t>(seconds));
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
     return text;
 }
 

@@ -4,6 +4,8 @@
 // draw, the kind of an entry, and the page as written: markup in a record
 // shown as text, its own script the one that the policy allows.
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,37 @@ TEST(PageTally, MarksGiveWayToBinsPastTheirBound)
     tally.add(captured(1, "WARNING", 1, {}), lane, 2, 0);
     EXPECT_TRUE(tally.dense());
     EXPECT_TRUE(tally.marks().empty());
+}
+
+TEST(LocalTimeText, BeyondThirtyTwoBitsAsWithin)
+{
+    const char *const zone = std::getenv("TZ");
+    const std::string saved = zone != nullptr ? zone : "";
+    struct Case {
+        const char *tz;
+        std::int64_t seconds;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"UTC0", 0, "1970-01-01 00:00:00"},
+        {"UTC0", -1, "1969-12-31 23:59:59"},
+        {"UTC0", -2147483648LL, "1901-12-13 20:45:52"},
+        {"UTC0", 2147483648LL, "2038-01-19 03:14:08"},
+        {"UTC0", -2208988800LL, "1900-01-01 00:00:00"},
+        {"UTC0", 4102444800LL, "2100-01-01 00:00:00"},
+        {"UTC-2", 0, "1970-01-01 02:00:00"},
+        {"UTC+5", 4102444800LL, "2099-12-31 19:00:00"},
+    };
+    for (const Case &c : cases) {
+        setenv("TZ", c.tz, 1);
+        tzset();
+        EXPECT_EQ(local_time_text(c.seconds), c.text) << c.tz << " " << c.seconds;
+    }
+    if (zone != nullptr)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 // The page of two captured records, one of whose texts holds markup.
