@@ -8,7 +8,7 @@ shown as text, a screenshot that is not blank, no console error and no
 request but the page's own.
 
   check_page.py --chromium PATH --page FILE [--lanes N] [--marks N]
-                [--rows N] [--filter WORD=N]... [--lane-filter N]
+                [--most-marks N] [--rows N] [--filter WORD=N]... [--lane-filter N]
                 [--shows TEXT]... [--screenshot PNG] [--height N]
                 [--load-seconds S]
                 [--viewer PROGRAM [--emulator CMD] [--working-dir DIR]
@@ -167,6 +167,7 @@ def main():
     parser.add_argument("--page", required=True)
     parser.add_argument("--lanes", type=int)
     parser.add_argument("--marks", type=int)
+    parser.add_argument("--most-marks", type=int, help="at most this many marks, one at least")
     parser.add_argument("--rows", type=int)
     parser.add_argument("--filter", action="append", default=[], help="WORD=ROWS: rows left by the text filter")
     parser.add_argument("--lane-filter", type=int, help="rows left by the device filter at the first lane")
@@ -236,6 +237,8 @@ def main():
         for name in ("lanes", "marks", "rows"):
             want = getattr(args, name)
             check(want is None or counts[name] == want, f"{name}: {counts[name]}, expected {want}")
+        check(args.most_marks is None or 0 < counts["marks"] <= args.most_marks,
+              f"marks: {counts['marks']}, expected 1 to {args.most_marks}")
         check(counts["title"].startswith("Exception log report"), f"the page's title is {counts['title']!r}")
         check(counts["focusable"] == counts["marks"], f"{counts['marks'] - counts['focusable']} marks not focusable")
 
