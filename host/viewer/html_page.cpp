@@ -623,7 +623,10 @@ void write_page(const PageTally &tally, const RecordTable &table, const PageFact
         held.insert(row->number);
     write_head(page, tally);
     write_header(page, tally, facts);
-    page << "<main>\n";
+    // Links past the marks, which the keyboard would otherwise step through.
+    page << "<nav class=\"noprint\" aria-label=\"Sections\"><a href=\"#timeline\">Timeline</a> "
+            "<a href=\"#over-time\">Counts over time</a> <a href=\"#codes\">Device error codes</a> "
+            "<a href=\"#ports\">Ports</a> <a href=\"#records-section\">Records</a></nav>\n<main>\n";
     write_timeline(page, tally, held, listing_of);
     write_counts_over_time(page, tally);
     write_codes(page, tally);

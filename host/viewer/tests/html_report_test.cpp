@@ -376,8 +376,10 @@ TEST(HtmlPage, PolicyAllowsItsOwnStyleAndScriptAndLoadsNothing)
     EXPECT_EQ(policy.rfind("default-src 'none'; ", 0), 0U) << policy;
     EXPECT_NE(policy.find("style-src " + csp_hash(between(page, "<style>", "</style>")) + ";"), std::string::npos);
     EXPECT_NE(policy.find("script-src " + csp_hash(between(page, "<script>", "</script>")) + ";"), std::string::npos);
-    for (const char *reference : {"src=", "href=", "url(", "@import", "http:", "https:"})
+    for (const char *reference : {"src=", "url(", "@import", "http:", "https:", "file:"})
         EXPECT_EQ(page.find(reference), std::string::npos) << reference;
+    for (std::size_t at = page.find("href="); at != std::string::npos; at = page.find("href=", at + 1))
+        EXPECT_EQ(page.compare(at, 7, "href=\"#"), 0) << page.substr(at, 40); // within the page
     EXPECT_EQ(occurrences(page, "<g class=\"lane\""), 2U);
     EXPECT_EQ(occurrences(page, "<g class=\"mark k2\" tabindex=\"0\""), 2U);
     EXPECT_EQ(occurrences(page, "<tr class=\"rec\""), 2U);
