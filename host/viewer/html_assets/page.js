@@ -1,6 +1,10 @@
 "use strict";
 (function () {
   var tip = document.getElementById("tip");
+  // On paper, what is folded away is shown.
+  window.addEventListener("beforeprint", function () {
+    Array.prototype.forEach.call(document.querySelectorAll("details"), function (d) { d.open = true; });
+  });
   var table = document.getElementById("records");
   if (!table) return;
   var rows = Array.prototype.slice.call(table.querySelectorAll("tr.rec"));
