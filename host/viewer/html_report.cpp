@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "exceptionlog.h"
 #include "record/record_fields.h"
 
@@ -124,10 +126,14 @@ void HtmlReport::finish(bool)
 
 void HtmlReport::write_to_file()
 {
-    const std::string temporary = file_ + ".tmp";
-    std::FILE *out = std::fopen(temporary.c_str(), "wb");
+    // A page replaces a file whole, through FILE.tmp; a device or a FIFO
+    // (/dev/null, a pipe) is written to as it is, never replaced.
+    struct stat status {};
+    const bool in_place = stat(file_.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    const std::string written = in_place ? file_ : file_ + ".tmp";
+    std::FILE *out = std::fopen(written.c_str(), "wb");
     if (out == nullptr) {
-        report_.note(temporary, std::string("cannot create: ") + std::strerror(errno), not_read);
+        report_.note(written, std::string("cannot create: ") + std::strerror(errno), not_read);
         return;
     }
     int error = 0;
@@ -141,14 +147,13 @@ void HtmlReport::write_to_file()
         error = errno != 0 ? errno : EIO;
     if (std::fclose(out) != 0 && error == 0)
         error = errno != 0 ? errno : EIO;
-    if (error == 0 && std::rename(temporary.c_str(), file_.c_str()) != 0) {
-        report_.note(file_, std::string("cannot rename ") + temporary + " to it: " + std::strerror(errno), not_read);
-        std::remove(temporary.c_str());
-        return;
-    }
     if (error != 0) {
-        report_.note(temporary, std::string("cannot write: ") + std::strerror(error), not_read);
-        std::remove(temporary.c_str());
+        report_.note(written, std::string("cannot write: ") + std::strerror(error), not_read);
+        if (!in_place)
+            std::remove(written.c_str());
+    } else if (!in_place && std::rename(written.c_str(), file_.c_str()) != 0) {
+        report_.note(file_, "cannot rename " + written + " to it: " + std::strerror(errno), not_read);
+        std::remove(written.c_str());
     }
 }
 
