@@ -285,7 +285,7 @@ std::string kind_counts_text(const TimeBins::Counts &counts)
     return text;
 }
 
-void write_timeline(Page &page, const PageTally &tally, const std::set<std::uint64_t> &held, const ListingOf &)
+void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint64_t, const HeldRow *> &held)
 {
     page << "<section id=\"timeline\">\n<h2>Timeline</h2>\n";
     if (tally.bins().empty()) {
@@ -358,11 +358,17 @@ void write_timeline(Page &page, const PageTally &tally, const std::set<std::uint
             for (const PageTally::Mark *mark : marks[i]) {
                 const EntryKind &kind = entry_kind_table[mark->kind];
                 page << "<g class=\"mark " << kind.css << "\" tabindex=\"0\"";
-                if (held.count(mark->entry) != 0)
+                std::string label = "#" + std::to_string(mark->entry + 1) + ", " + lane.name + ", " +
+                                    local_time_text(mark->time) + ": " + std::string(kind.name);
+                if (const auto row = held.find(mark->entry); row != held.end()) {
                     page << " data-row=\"r" << mark->entry << "\"";
+                    const RowFacts facts = facts_of(row->second->entry);
+                    for (const std::string *line : {&facts.device, &facts.code, &facts.description})
+                        if (!line->empty())
+                            label += "\n" + *line;
+                }
                 page << " aria-label=\"";
-                page.text("#" + std::to_string(mark->entry + 1) + ", " + lane.name + ", " + local_time_text(mark->time) +
-                          ": " + std::string(kind.name))
+                page.text(label)
                     << "\" transform=\"translate(" << number(axis.x(mark->time)) << " " << number(mid)
                     << ")\"><path d=\"" << kind.shape << "\"/></g>";
             }
@@ -618,16 +624,16 @@ void write_page(const PageTally &tally, const RecordTable &table, const PageFact
                 const std::function<void(std::string_view)> &write)
 {
     Page page(write);
-    std::set<std::uint64_t> held;
+    std::map<std::uint64_t, const HeldRow *> held;
     for (const HeldRow *row : table.rows())
-        held.insert(row->number);
+        held.emplace(row->number, row);
     write_head(page, tally);
     write_header(page, tally, facts);
     // Links past the marks, which the keyboard would otherwise step through.
     page << "<nav class=\"noprint\" aria-label=\"Sections\"><a href=\"#timeline\">Timeline</a> "
             "<a href=\"#over-time\">Counts over time</a> <a href=\"#codes\">Device error codes</a> "
             "<a href=\"#ports\">Ports</a> <a href=\"#records-section\">Records</a></nav>\n<main>\n";
-    write_timeline(page, tally, held, listing_of);
+    write_timeline(page, tally, held);
     write_counts_over_time(page, tally);
     write_codes(page, tally);
     write_ports(page, tally);

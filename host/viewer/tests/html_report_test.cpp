@@ -351,7 +351,7 @@ TEST(HtmlPage, MarkupFromInputsIsText)
 {
     const std::string page = page_of("Error Description : </pre><script>x()</script>");
     EXPECT_EQ(occurrences(page, "<script"), 1U); // its own
-    EXPECT_EQ(occurrences(page, "&lt;script&gt;alert(1)&lt;/script&gt;"), 2U);
+    EXPECT_EQ(occurrences(page, "&lt;script&gt;alert(1)&lt;/script&gt;"), 4U); // row and mark, twice
     EXPECT_EQ(occurrences(page, "&lt;/pre&gt;&lt;script&gt;x()&lt;/script&gt;"), 2U);
     EXPECT_NE(page.find("edge-&lt;1&gt;"), std::string::npos);
     EXPECT_NE(page.find("Link &lt;down&gt;"), std::string::npos);

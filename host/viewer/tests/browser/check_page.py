@@ -257,6 +257,14 @@ def main():
         browser.evaluate("document.getElementById('f-clear').click()")
         check(browser.evaluate(shown) == counts["rows"], "the filter cleared does not show every row")
 
+        # A mark focused shows what it stands for beside it.
+        if counts["marks"]:
+            tip = browser.evaluate("""(() => { const m = document.querySelector('#timeline-chart .mark');
+                m.focus(); const t = document.getElementById('tip');
+                const shown = !t.hidden && t.textContent === m.getAttribute('aria-label') && t.textContent.length > 0;
+                m.blur(); return shown && t.hidden; })()""")
+            check(tip, "a mark focused does not show its record, or keeps it shown after")
+
         # The keyboard: the first row focused, Enter opens its listing.
         if counts["rows"]:
             browser.evaluate("document.querySelector('#records tr.rec').focus()")
