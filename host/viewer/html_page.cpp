@@ -293,7 +293,8 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
         return;
     }
     const std::size_t lanes = tally.lanes().size();
-    const std::size_t most_bins = std::clamp<std::size_t>(20000 / std::max<std::size_t>(lanes, 1), 10, 240);
+    // Bars about 12 px wide at least, and not too many in all.
+    const std::size_t most_bins = std::clamp<std::size_t>(20000 / std::max<std::size_t>(lanes, 1), 10, 80);
     const TimeBins::Merged merged = tally.bins().merged(most_bins);
     Axis axis;
     if (tally.dense()) {
@@ -301,8 +302,9 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
         axis.to = merged.first + static_cast<std::int64_t>(merged.bins) * merged.width;
         page << "<p class=\"note\">One lane per device; a mark per bin of " << duration_text(merged.width)
              << " that holds entries (" << count_of(tally.entries(), "entry", "entries")
-             << " are too many for a mark each), in the shape and colour of its gravest errtype, larger for more "
-                "entries. Hover over a mark or focus it (Tab) for its counts.</p>\n";
+             << " are too many for a mark each): a bar, taller for more entries, in a segment of each errtype's "
+                "colour, the gravest at the bottom. Hover over a bar or focus it (Tab) for its counts by errtype; "
+                "the table below has the numbers.</p>\n";
     } else {
         axis.from = *tally.first();
         axis.to = *tally.last();
@@ -336,23 +338,34 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
              << "\">";
         page.text(lane.name.size() > 30 ? lane.name.substr(0, 29) + "\xE2\x80\xA6" : lane.name) << "</text>";
         if (tally.dense()) {
+            // A bar per bin, its height growing with the count, in a
+            // segment of each errtype's colour, the gravest at the bottom.
+            const double bin_width =
+                axis.width * static_cast<double>(merged.width) / static_cast<double>(axis.to - axis.from);
             for (const TimeBins::Bin *bin : cells[i]) {
                 std::uint64_t n = 0;
-                std::size_t gravest = entry_kinds;
-                for (std::size_t k = 0; k < entry_kinds; ++k) {
-                    n += bin->counts[k];
-                    if (bin->counts[k] != 0 && gravest == entry_kinds)
-                        gravest = k;
-                }
-                const double scale =
-                    0.6 + 0.6 * (most > 1 ? std::log(static_cast<double>(n)) / std::log(static_cast<double>(most)) : 1);
-                const double x = axis.x(static_cast<double>(bin->start) + static_cast<double>(merged.width) / 2);
-                page << "<g class=\"mark " << entry_kind_table[gravest].css << "\" tabindex=\"0\" aria-label=\"";
+                for (const std::uint64_t c : bin->counts)
+                    n += c;
+                const double height =
+                    (lane_height - 6) *
+                    (0.35 + 0.65 * (most > 1 ? std::log(static_cast<double>(n)) / std::log(static_cast<double>(most)) : 1));
+                page << "<g class=\"mark\" tabindex=\"0\" aria-label=\"";
                 page.text(lane.name + ", " + local_time_text(bin->start) + " to " +
                           local_time_text(bin->start + merged.width) + ": " + count_of(n, "entry", "entries") + ": " +
                           kind_counts_text(bin->counts))
-                    << "\" transform=\"translate(" << number(x) << " " << number(mid) << ") scale(" << number(scale)
-                    << ")\"><path d=\"" << entry_kind_table[gravest].shape << "\"/></g>";
+                    << "\" transform=\"translate(" << number(axis.x(static_cast<double>(bin->start)) + 0.5) << " "
+                    << number(y + lane_height - 3) << ")\">";
+                double top = 0;
+                for (std::size_t k = 0; k < entry_kinds; ++k) {
+                    if (bin->counts[k] == 0)
+                        continue;
+                    const double h = height * static_cast<double>(bin->counts[k]) / static_cast<double>(n);
+                    top -= h;
+                    page << "<rect class=\"" << entry_kind_table[k].css << "\" x=\"0\" y=\"" << number(top)
+                         << "\" width=\"" << number(std::max(bin_width - 1, 1.0)) << "\" height=\"" << number(h)
+                         << "\"/>";
+                }
+                page << "</g>";
             }
         } else {
             for (const PageTally::Mark *mark : marks[i]) {
