@@ -346,7 +346,7 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
                 std::uint64_t n = 0;
                 for (const std::uint64_t c : bin->counts)
                     n += c;
-                const double height =
+                const double bar_height =
                     (lane_height - 6) *
                     (0.35 + 0.65 * (most > 1 ? std::log(static_cast<double>(n)) / std::log(static_cast<double>(most)) : 1));
                 page << "<g class=\"mark\" tabindex=\"0\" aria-label=\"";
@@ -355,13 +355,13 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
                           kind_counts_text(bin->counts))
                     << "\" transform=\"translate(" << number(axis.x(static_cast<double>(bin->start)) + 0.5) << " "
                     << number(y + lane_height - 3) << ")\">";
-                double top = 0;
+                double bar_top = 0;
                 for (std::size_t k = 0; k < entry_kinds; ++k) {
                     if (bin->counts[k] == 0)
                         continue;
-                    const double h = height * static_cast<double>(bin->counts[k]) / static_cast<double>(n);
-                    top -= h;
-                    page << "<rect class=\"" << entry_kind_table[k].css << "\" x=\"0\" y=\"" << number(top)
+                    const double h = bar_height * static_cast<double>(bin->counts[k]) / static_cast<double>(n);
+                    bar_top -= h;
+                    page << "<rect class=\"" << entry_kind_table[k].css << "\" x=\"0\" y=\"" << number(bar_top)
                          << "\" width=\"" << number(std::max(bin_width - 1, 1.0)) << "\" height=\"" << number(h)
                          << "\"/>";
                 }

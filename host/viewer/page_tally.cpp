@@ -15,17 +15,17 @@ std::size_t PageTally::lane(const std::string &name, bool by_device)
 void PageTally::add(const nlohmann::ordered_json &entry, std::size_t lane_index, std::size_t kind,
                     std::optional<std::int32_t> time)
 {
-    Lane &lane = lanes_.at(lane_index);
+    Lane &into = lanes_.at(lane_index);
     const std::uint64_t number = entries_++;
-    ++lane.entries;
-    ++lane.kinds[kind];
+    ++into.entries;
+    ++into.kinds[kind];
     if (const auto type = entry.find("data_type"); type != entry.end() && type->is_number_integer())
         ++data_types_[type->get<std::int32_t>()];
     if (time) {
         first_ = first_ ? std::min(*first_, *time) : *time;
         last_ = last_ ? std::max(*last_, *time) : *time;
-        lane.first = lane.first ? std::min(*lane.first, *time) : *time;
-        lane.last = lane.last ? std::max(*lane.last, *time) : *time;
+        into.first = into.first ? std::min(*into.first, *time) : *time;
+        into.last = into.last ? std::max(*into.last, *time) : *time;
         bins_.add(*time, lane_index, kind);
     } else {
         ++without_time_;
@@ -49,9 +49,9 @@ void PageTally::add(const nlohmann::ordered_json &entry, std::size_t lane_index,
                 c.name = name->get<std::string>();
         c.lanes.insert(lane_index);
     }
-    const auto ports = record->contains("ports_affected") ? record->find("ports_affected") : record->find("port_bit_map");
-    if (ports != record->end() && ports->is_array())
-        for (const auto &port : *ports)
+    const auto list = record->contains("ports_affected") ? record->find("ports_affected") : record->find("port_bit_map");
+    if (list != record->end() && list->is_array())
+        for (const auto &port : *list)
             if (port.is_number_integer())
                 ++ports_[{lane_index, port.get<std::int32_t>()}];
 }

@@ -45,11 +45,11 @@ public:
     // the one held, at which at most `most` bins span the entries.
     Merged merged(std::size_t most) const;
 
-    // The ladder's width after `width`.
-    static std::int64_t wider(std::int64_t width);
+    // The ladder's width after `from`.
+    static std::int64_t wider(std::int64_t from);
 
 private:
-    void rebin(std::int64_t width);
+    void rebin(std::int64_t to);
 
     std::int64_t width_ = 1;
     std::map<std::pair<std::int64_t, std::size_t>, Counts> bins_; // bin index, lane
