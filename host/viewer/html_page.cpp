@@ -193,8 +193,12 @@ void write_header(Page &page, const PageTally &tally, const PageFacts &facts)
         page << ": ";
         bool first = true;
         for (const auto &[data_type, n] : tally.data_types()) {
-            page << (first ? "" : ", ") << n << " ";
-            page.text(data_type_name(data_type));
+            const DataKind *kind = kind_of(data_type);
+            page << (first ? "" : ", ") << n;
+            if (kind != nullptr)
+                page << " " << kind->title << (n == 1 ? "" : "s") << " (" << std::to_string(data_type) << ")";
+            else
+                page << " of data type " << std::to_string(data_type);
             first = false;
         }
     }
