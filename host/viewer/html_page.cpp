@@ -501,15 +501,18 @@ void write_codes(Page &page, const PageTally &tally)
                                               << "</td><td aria-hidden=\"true\"><svg width=\"120\" height=\"12\"><rect class=\"bar\" x=\"0\" y=\"1\" width=\""
                                               << number(120.0 * static_cast<double>(code.entries) / static_cast<double>(most))
                                               << "\" height=\"10\"/></svg></td><td>";
-        std::size_t shown = 0;
-        for (const std::size_t lane : code.lanes) {
-            if (shown == 10)
-                break;
-            page << (shown++ == 0 ? "" : ", ");
-            page.text(tally.lanes()[lane].name);
+        std::size_t lanes = 0;
+        for (std::size_t lane = 0; lane < code.lanes.size(); ++lane) {
+            if (!code.lanes[lane])
+                continue;
+            if (lanes < 10) {
+                page << (lanes == 0 ? "" : ", ");
+                page.text(tally.lanes()[lane].name);
+            }
+            ++lanes;
         }
-        if (code.lanes.size() > shown)
-            page << " and " << (code.lanes.size() - shown) << " more";
+        if (lanes > 10)
+            page << " and " << (lanes - 10) << " more";
         page << "</td></tr>";
     }
     page << "</tbody></table>\n";

@@ -47,7 +47,9 @@ void PageTally::add(const nlohmann::ordered_json &entry, std::size_t lane_index,
         if (c.entries++ == 0)
             if (const auto name = record->find("dev_err_name"); name != record->end() && name->is_string())
                 c.name = name->get<std::string>();
-        c.lanes.insert(lane_index);
+        if (c.lanes.size() <= lane_index)
+            c.lanes.resize(lane_index + 1);
+        c.lanes[lane_index] = true;
     }
     const auto list = record->contains("ports_affected") ? record->find("ports_affected") : record->find("port_bit_map");
     if (list != record->end() && list->is_array())

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +36,7 @@ public:
     struct Code {
         std::optional<std::string> name;
         std::uint64_t entries = 0;
-        std::set<std::size_t> lanes;
+        std::vector<bool> lanes; // by lane index: whether it logged the code
     };
     struct Mark {
         std::size_t lane;

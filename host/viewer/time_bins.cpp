@@ -42,6 +42,8 @@ void TimeBins::add(std::int32_t time, std::size_t lane, std::size_t kind)
     low_ = low_ ? std::min(*low_, bin) : bin;
     high_ = high_ ? std::max(*high_, bin) : bin;
     ++bins_[{bin, lane}][kind];
+    while (bins_.size() > max_cells)
+        rebin(wider(width_));
 }
 
 void TimeBins::rebin(std::int64_t to)

@@ -4,8 +4,9 @@
 // multiple of the one before (1 s, 5 s, 10 s, 30 s, 1 min ... 1 day, then
 // doubling), so that the bins of a width merge into those of the next.
 // The bins are aligned to multiples of their width in seconds since 1970;
-// at most max_bins of them span the entries, so the memory is bounded by
-// max_bins times the lanes, whatever the number of entries.
+// at most max_bins of them span the entries, and at most max_cells bins of
+// a lane hold entries (many lanes make the bins wider), so the memory is
+// bounded whatever the number of entries and lanes.
 #pragma once
 
 #include <array>
@@ -24,6 +25,7 @@ class TimeBins {
 public:
     using Counts = std::array<std::uint64_t, entry_kinds>;
     static constexpr std::size_t max_bins = 1024;
+    static constexpr std::size_t max_cells = 65536;
 
     void add(std::int32_t time, std::size_t lane, std::size_t kind);
 

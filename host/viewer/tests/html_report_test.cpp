@@ -133,6 +133,18 @@ TEST(TimeBins, StayBoundedOverAnySpanAndKeepEveryCount)
     EXPECT_GE(few.first + static_cast<std::int64_t>(few.bins) * few.width, 2147483647LL);
 }
 
+TEST(TimeBins, ManyLanesMakeTheBinsWiderNotMore)
+{
+    TimeBins bins;
+    std::uint64_t added = 0;
+    for (std::int32_t t = 0; t < 1000000; t += 7, ++added)
+        bins.add(t, static_cast<std::size_t>(t) % 5000, 0);
+    EXPECT_GT(bins.width(), 1000000 / static_cast<std::int64_t>(TimeBins::max_bins));
+    const TimeBins::Merged held = bins.merged(TimeBins::max_bins);
+    EXPECT_LE(held.cells.size(), TimeBins::max_cells);
+    EXPECT_EQ(total(held), added);
+}
+
 TEST(TimeBins, MergedBinsAlignToTheirWidth)
 {
     TimeBins bins;
@@ -261,7 +273,8 @@ TEST(PageTally, CountsByLaneCodePortAndTime)
     const PageTally::Code &code = tally.codes().at({1027, 0x20402});
     EXPECT_EQ(code.entries, 2U);
     EXPECT_EQ(code.name, "Link <down>");
-    EXPECT_EQ(code.lanes, (std::set<std::size_t>{a, b}));
+    EXPECT_EQ(code.lanes, (std::vector<bool>{true, true}));
+    EXPECT_EQ(tally.codes().at({1027, 0x10302}).lanes, (std::vector<bool>{true}));
     EXPECT_EQ(tally.ports().at({a, 9}), 1U);
     EXPECT_EQ(tally.ports().at({b, 9}), 1U);
     EXPECT_EQ(tally.ports().size(), 3U);
