@@ -118,9 +118,9 @@ std::string member_text(const ordered_json &object, const char *name)
 
 // What a row shows of its entry, from its --json form.
 struct RowFacts {
-    std::string device;      // dev_id and dev_name
-    std::string code;        // as the plug-in shows it, and its name
-    std::string code_key;    // "DATA_TYPE:CODE", for the filter
+    std::string device; // dev_id and dev_name
+    std::string code; // as the plug-in shows it, and its name
+    std::string code_key; // "DATA_TYPE:CODE", for the filter
     std::string description; // its first line
 };
 
@@ -205,8 +205,8 @@ void write_header(Page &page, const PageTally &tally, const PageFacts &facts)
     if (tally.without_time() != 0)
         page << "; " << tally.without_time() << " without a time, not on the timeline";
     page << "</dd>\n<dt>Devices</dt><dd>" << count_of(tally.lanes().size(), "lane", "lanes");
-    const auto by_input = static_cast<std::uint64_t>(
-        std::count_if(tally.lanes().begin(), tally.lanes().end(), [](const PageTally::Lane &l) { return !l.by_device; }));
+    const auto by_input = static_cast<std::uint64_t>(std::count_if(
+        tally.lanes().begin(), tally.lanes().end(), [](const PageTally::Lane &l) { return !l.by_device; }));
     if (by_input != 0)
         page << "; " << by_input << " named by " << (by_input == 1 ? "its input" : "their inputs")
              << ", where no device name is known";
@@ -214,8 +214,9 @@ void write_header(Page &page, const PageTally &tally, const PageFacts &facts)
     if (tally.skipped() == 0 && facts.message_count == 0)
         page << "nothing";
     else {
-        page << (tally.skipped() == 0 ? "no entry" : count_of(tally.skipped(), "entry", "entries") +
-                                                         " not read, or too short for their layout");
+        page << (tally.skipped() == 0
+                     ? "no entry"
+                     : count_of(tally.skipped(), "entry", "entries") + " not read, or too short for their layout");
         if (!facts.messages.empty()) {
             const bool folded = facts.messages.size() > unfolded;
             page << (folded ? "<details><summary>" : "; ") << count_of(facts.message_count, "message", "messages")
@@ -261,7 +262,8 @@ struct Axis {
     std::int64_t from = 0, to = 1;
     double x(double t) const
     {
-        return to == from ? left + width / 2 : left + (t - static_cast<double>(from)) / static_cast<double>(to - from) * width;
+        return to == from ? left + width / 2
+                          : left + (t - static_cast<double>(from)) / static_cast<double>(to - from) * width;
     }
 };
 
@@ -273,8 +275,11 @@ void write_ticks(Page &page, const Axis &axis, double top, double bottom)
         const double x = axis.x(t);
         page << "<line class=\"axis\" x1=\"" << number(x) << "\" y1=\"" << number(top) << "\" x2=\"" << number(x)
              << "\" y2=\"" << number(bottom) << "\"/><text x=\"" << number(x) << "\" y=\"" << number(top - 6)
-             << "\" text-anchor=\"" << (i == 0 ? "start" : i == ticks - 1 ? "end" : "middle") << "\">"
-             << local_time_text(static_cast<std::int64_t>(std::floor(t))) << "</text>";
+             << "\" text-anchor=\""
+             << (i == 0           ? "start"
+                 : i == ticks - 1 ? "end"
+                                  : "middle")
+             << "\">" << local_time_text(static_cast<std::int64_t>(std::floor(t))) << "</text>";
         if (axis.to == axis.from)
             break;
     }
@@ -285,8 +290,28 @@ std::string kind_counts_text(const TimeBins::Counts &counts)
     std::string text;
     for (std::size_t k = 0; k < entry_kinds; ++k)
         if (counts[k] != 0)
-            text += (text.empty() ? "" : ", ") + std::to_string(counts[k]) + " " + std::string(entry_kind_table[k].name);
+            text +=
+                (text.empty() ? "" : ", ") + std::to_string(counts[k]) + " " + std::string(entry_kind_table[k].name);
     return text;
+}
+
+// The lanes that a chart draws: all of them, or the `most` with the most
+// entries, in their order.
+constexpr std::size_t most_lanes_drawn = 200;
+
+std::vector<std::size_t> busiest(const std::vector<std::uint64_t> &entries, std::size_t most)
+{
+    std::vector<std::size_t> lanes;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] != 0)
+            lanes.push_back(i);
+    if (lanes.size() > most) {
+        std::stable_sort(lanes.begin(), lanes.end(),
+                         [&](std::size_t a, std::size_t b) { return entries[a] > entries[b]; });
+        lanes.resize(most);
+        std::sort(lanes.begin(), lanes.end());
+    }
+    return lanes;
 }
 
 void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint64_t, const HeldRow *> &held)
@@ -297,8 +322,13 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
         return;
     }
     const std::size_t lanes = tally.lanes().size();
+    std::vector<std::uint64_t> timed(lanes, 0);
+    for (const TimeBins::Bin &bin : tally.bins().merged(TimeBins::max_bins).cells)
+        for (const std::uint64_t c : bin.counts)
+            timed[bin.lane] += c;
+    const std::vector<std::size_t> drawn = busiest(timed, most_lanes_drawn);
     // Bars about 12 px wide at least, and not too many in all.
-    const std::size_t most_bins = std::clamp<std::size_t>(20000 / std::max<std::size_t>(lanes, 1), 10, 80);
+    const std::size_t most_bins = std::clamp<std::size_t>(8000 / std::max<std::size_t>(drawn.size(), 1), 10, 80);
     const TimeBins::Merged merged = tally.bins().merged(most_bins);
     Axis axis;
     if (tally.dense()) {
@@ -315,11 +345,15 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
         page << "<p class=\"note\">One lane per device; a mark per entry, in the shape and colour of its errtype. "
                 "Hover over a mark or focus it (Tab) for its record; Enter or a click opens it in the table.</p>\n";
     }
+    if (drawn.size() < lanes)
+        page << "<p class=\"note\">The " << drawn.size() << " devices with the most entries are drawn; the table below "
+             << "has all " << lanes << ".</p>\n";
     write_legend(page, all_kinds(tally));
     const double lane_height = 30, top = 28;
-    const double height = top + lane_height * static_cast<double>(lanes) + 8;
-    page << "<div class=\"scroll\"><svg id=\"timeline-chart\" viewBox=\"0 0 1190 " << number(height) << "\" width=\"1190\" height=\""
-         << number(height) << "\" role=\"group\" aria-label=\"Timeline: one lane per device\">";
+    const double height = top + lane_height * static_cast<double>(drawn.size()) + 8;
+    page << "<div class=\"scroll\"><svg id=\"timeline-chart\" viewBox=\"0 0 1190 " << number(height)
+         << "\" width=\"1190\" height=\"" << number(height)
+         << "\" role=\"group\" aria-label=\"Timeline: one lane per device\">";
     write_ticks(page, axis, top, height - 8);
     std::vector<std::vector<const TimeBins::Bin *>> cells(lanes);
     std::uint64_t most = 1;
@@ -333,9 +367,10 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
     std::vector<std::vector<const PageTally::Mark *>> marks(lanes);
     for (const PageTally::Mark &mark : tally.marks())
         marks[mark.lane].push_back(&mark);
-    for (std::size_t i = 0; i < lanes; ++i) {
+    for (std::size_t row = 0; row < drawn.size(); ++row) {
+        const std::size_t i = drawn[row];
         const PageTally::Lane &lane = tally.lanes()[i];
-        const double y = top + lane_height * static_cast<double>(i);
+        const double y = top + lane_height * static_cast<double>(row);
         const double mid = y + lane_height / 2;
         page << "\n<g class=\"lane\" data-lane=\"" << i << "\"><rect class=\"lane-band\" x=\"0\" y=\"" << number(y + 2)
              << "\" width=\"1190\" height=\"" << number(lane_height - 4) << "\"/><text x=\"6\" y=\"" << number(mid + 4)
@@ -352,7 +387,8 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
                     n += c;
                 const double bar_height =
                     (lane_height - 6) *
-                    (0.35 + 0.65 * (most > 1 ? std::log(static_cast<double>(n)) / std::log(static_cast<double>(most)) : 1));
+                    (0.35 +
+                     0.65 * (most > 1 ? std::log(static_cast<double>(n)) / std::log(static_cast<double>(most)) : 1));
                 page << "<g class=\"mark\" tabindex=\"0\" aria-label=\"";
                 page.text(lane.name + ", " + local_time_text(bin->start) + " to " +
                           local_time_text(bin->start + merged.width) + ": " + count_of(n, "entry", "entries") + ": " +
@@ -385,9 +421,8 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
                             label += "\n" + *line;
                 }
                 page << " aria-label=\"";
-                page.text(label)
-                    << "\" transform=\"translate(" << number(axis.x(mark->time)) << " " << number(mid)
-                    << ")\"><path d=\"" << kind.shape << "\"/></g>";
+                page.text(label) << "\" transform=\"translate(" << number(axis.x(mark->time)) << " " << number(mid)
+                                 << ")\"><path d=\"" << kind.shape << "\"/></g>";
             }
         }
         page << "</g>";
@@ -395,7 +430,8 @@ void write_timeline(Page &page, const PageTally &tally, const std::map<std::uint
     page << "</svg></div>\n";
 
     // The numbers of the timeline.
-    page << "<table class=\"lanes\"><caption class=\"note\">Entries by device and errtype</caption><thead><tr><th>Device</th>"
+    page << "<table class=\"lanes\"><caption class=\"note\">Entries by device and "
+            "errtype</caption><thead><tr><th>Device</th>"
             "<th class=\"n\">Entries</th>";
     const TimeBins::Counts kinds = all_kinds(tally);
     for (std::size_t k = 0; k < entry_kinds; ++k)
@@ -450,8 +486,8 @@ void write_counts_over_time(Page &page, const PageTally &tally)
          << "\" width=\"1190\" height=\"" << number(top + plot + 10)
          << "\" role=\"img\" aria-label=\"Counts over time; the table below has the numbers\">";
     write_ticks(page, axis, top, top + plot);
-    page << "<text x=\"4\" y=\"" << number(top + 10) << "\">" << most << "</text><text x=\"4\" y=\"" << number(top + plot)
-         << "\">0</text>";
+    page << "<text x=\"4\" y=\"" << number(top + 10) << "\">" << most << "</text><text x=\"4\" y=\""
+         << number(top + plot) << "\">0</text>";
     for (const auto &[start, counts] : totals) {
         double y = top + plot;
         const double x = axis.x(static_cast<double>(start));
@@ -465,7 +501,8 @@ void write_counts_over_time(Page &page, const PageTally &tally)
         }
     }
     page << "</svg></div>\n<details open><summary>The counts of each bin that holds entries</summary>"
-            "<table class=\"bins\"><thead><tr><th>From</th><th class=\"n\">Entries</th><th>By errtype</th></tr></thead><tbody>";
+            "<table class=\"bins\"><thead><tr><th>From</th><th class=\"n\">Entries</th><th>By "
+            "errtype</th></tr></thead><tbody>";
     for (const auto &[start, counts] : totals) {
         std::uint64_t n = 0;
         for (const std::uint64_t c : counts)
@@ -497,10 +534,12 @@ void write_codes(Page &page, const PageTally &tally)
         const auto &[key, code] = *codes[i];
         page << "<tr><td class=\"mono\">" << code_text(key.first, key.second) << "</td><td>";
         page.text(code.name.value_or("")) << "</td><td>";
-        page.text(data_type_name(key.first)) << "</td><td class=\"n\">" << code.entries
-                                              << "</td><td aria-hidden=\"true\"><svg width=\"120\" height=\"12\"><rect class=\"bar\" x=\"0\" y=\"1\" width=\""
-                                              << number(120.0 * static_cast<double>(code.entries) / static_cast<double>(most))
-                                              << "\" height=\"10\"/></svg></td><td>";
+        page.text(data_type_name(key.first))
+            << "</td><td class=\"n\">" << code.entries
+            << "</td><td aria-hidden=\"true\"><svg width=\"120\" height=\"12\"><rect class=\"bar\" x=\"0\" y=\"1\" "
+               "width=\""
+            << number(120.0 * static_cast<double>(code.entries) / static_cast<double>(most))
+            << "\" height=\"10\"/></svg></td><td>";
         std::size_t lanes = 0;
         for (std::size_t lane = 0; lane < code.lanes.size(); ++lane) {
             if (!code.lanes[lane])
@@ -530,13 +569,14 @@ void write_ports(Page &page, const PageTally &tally)
         return;
     }
     std::set<std::int32_t> ports;
-    std::set<std::size_t> lanes;
+    std::vector<std::uint64_t> named(tally.lanes().size(), 0);
     std::uint64_t most = 1;
     for (const auto &[key, n] : tally.ports()) {
         ports.insert(key.second);
-        lanes.insert(key.first);
+        named[key.first] += n;
         most = std::max(most, n);
     }
+    const std::vector<std::size_t> lanes = busiest(named, most_lanes_drawn);
     std::vector<std::int32_t> columns(ports.begin(), ports.end());
     if (columns.size() > most_columns)
         columns.resize(most_columns);
@@ -544,6 +584,10 @@ void write_ports(Page &page, const PageTally &tally)
             "darker for more.";
     if (ports.size() > columns.size())
         page << " The first " << columns.size() << " of " << ports.size() << " ports are shown.";
+    if (const auto with_ports =
+            static_cast<std::size_t>(std::count_if(named.begin(), named.end(), [](std::uint64_t n) { return n != 0; }));
+        lanes.size() < with_ports)
+        page << " The " << lanes.size() << " of " << with_ports << " devices that name the most ports are shown.";
     page << "</p>\n<div class=\"scroll\"><table class=\"heat\"><thead><tr><th>Device</th>";
     for (const std::int32_t port : columns)
         page << "<th class=\"n\">" << static_cast<std::uint64_t>(port) << "</th>";
@@ -576,8 +620,9 @@ void write_records(Page &page, const PageTally &tally, const RecordTable &table,
     if (held == table.offered())
         page << "Every entry: " << count_of(held, "row", "rows") << ".";
     else
-        page << "The first and the last " << table.share() << " entries of each device: " << count_of(held, "row", "rows")
-             << " of " << table.offered() << " entries; " << (table.offered() - held) << " left out.";
+        page << "The first and the last " << table.share()
+             << " entries of each device: " << count_of(held, "row", "rows") << " of " << table.offered()
+             << " entries; " << (table.offered() - held) << " left out.";
     page << " A row opens the record's listing as the plug-in prints it (Enter or a click).</p>\n"
             "<div class=\"filters\" role=\"search\"><label>Device<select id=\"f-lane\"><option value=\"\">all</option>";
     for (std::size_t i = 0; i < tally.lanes().size(); ++i) {
@@ -595,17 +640,21 @@ void write_records(Page &page, const PageTally &tally, const RecordTable &table,
     for (std::size_t k = 0; k < entry_kinds; ++k)
         if (kinds[k] != 0)
             page << "<option value=\"" << k << "\">" << entry_kind_table[k].name << "</option>";
-    page << "</select></label><label>Text<input id=\"f-text\" type=\"search\" placeholder=\"words in the record\"></label>"
-            "<button id=\"f-clear\" type=\"button\">Show all</button><span id=\"f-count\" aria-live=\"polite\"></span></div>\n"
-            "<table class=\"records\" id=\"records\"><thead><tr><th class=\"n\">#</th><th>Time</th><th>Device</th>"
-            "<th>Input</th><th>Line-card device</th><th>Error code</th><th>Errtype</th><th>Description</th></tr></thead>"
-            "<tbody>\n";
+    page
+        << "</select></label><label>Text<input id=\"f-text\" type=\"search\" placeholder=\"words in the "
+           "record\"></label>"
+           "<button id=\"f-clear\" type=\"button\">Show all</button><span id=\"f-count\" "
+           "aria-live=\"polite\"></span></div>\n"
+           "<table class=\"records\" id=\"records\"><thead><tr><th class=\"n\">#</th><th>Time</th><th>Device</th>"
+           "<th>Input</th><th>Line-card device</th><th>Error code</th><th>Errtype</th><th>Description</th></tr></thead>"
+           "<tbody>\n";
     for (const HeldRow *row : table.rows()) {
         const RowFacts facts = facts_of(row->entry);
         const EntryKind &kind = entry_kind_table[row->kind];
         page << "<tr class=\"rec\" id=\"r" << row->number << "\" tabindex=\"0\" aria-expanded=\"false\" data-lane=\""
-             << row->lane << "\" data-code=\"" << facts.code_key << "\" data-kind=\"" << row->kind << "\"><td class=\"n\">"
-             << (row->number + 1) << "</td><td>" << (row->time ? local_time_text(*row->time) : "") << "</td><td>";
+             << row->lane << "\" data-code=\"" << facts.code_key << "\" data-kind=\"" << row->kind
+             << "\"><td class=\"n\">" << (row->number + 1) << "</td><td>"
+             << (row->time ? local_time_text(*row->time) : "") << "</td><td>";
         page.text(tally.lanes()[row->lane].name) << "</td><td class=\"mono\">";
         page.text(row->entry.place) << "</td><td>";
         page.text(facts.device) << "</td><td>";
@@ -625,8 +674,8 @@ std::string local_time_text(std::int64_t seconds)
     // The zone's offset at the time, or at the nearest that 32-bit time
     // holds (a bin's edge may lie beyond), then the calendar of <chrono>,
     // so that a time_t of 32 bits shows the same.
-    const auto near = static_cast<std::time_t>(
-        std::clamp<std::int64_t>(seconds, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    const auto near = static_cast<std::time_t>(std::clamp<std::int64_t>(
+        seconds, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     std::tm tm{};
     const std::int64_t offset = localtime_r(&near, &tm) != nullptr ? tm.tm_gmtoff : 0;
     const std::int64_t local = seconds + offset;

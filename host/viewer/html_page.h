@@ -23,7 +23,7 @@ namespace exlog::view {
 struct PageFacts {
     std::vector<std::string> inputs; // as given; "-" is standard input
     std::string catalogue;
-    std::string zone;                  // as the listing's first line names it
+    std::string zone; // as the listing's first line names it
     std::vector<std::string> messages; // the first of those said on standard error
     std::uint64_t message_count = 0;
 };

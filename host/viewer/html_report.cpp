@@ -58,10 +58,9 @@ std::string captured_text(const nlohmann::ordered_json &entry)
     if (record == entry.end() || !record->is_object())
         return text;
     const bool is_report = entry.value("data_type", 0) == EXCEPTIONLOG_DATA_TYPE_REPORT;
-    std::vector<codec::RecordMember> members(is_report ? std::begin(codec::report_members)
-                                                       : std::begin(codec::log_record_members),
-                                             is_report ? std::end(codec::report_members)
-                                                       : std::end(codec::log_record_members));
+    std::vector<codec::RecordMember> members(
+        is_report ? std::begin(codec::report_members) : std::begin(codec::log_record_members),
+        is_report ? std::end(codec::report_members) : std::end(codec::log_record_members));
     std::stable_sort(members.begin(), members.end(), [](const codec::RecordMember &a, const codec::RecordMember &b) {
         return (a.shown.label.empty() ? 99 : a.shown.place) < (b.shown.label.empty() ? 99 : b.shown.place);
     });
@@ -117,8 +116,9 @@ std::string HtmlReport::listing_of(const HeldRow &row)
 void HtmlReport::finish(bool)
 {
     if (file_ == "-") {
-        write_page(tally_, table_, facts_, [this](const HeldRow &row) { return listing_of(row); },
-                   [](std::string_view piece) { write_checked(stdout, piece); });
+        write_page(
+            tally_, table_, facts_, [this](const HeldRow &row) { return listing_of(row); },
+            [](std::string_view piece) { write_checked(stdout, piece); });
         return;
     }
     write_to_file();
@@ -137,12 +137,13 @@ void HtmlReport::write_to_file()
         return;
     }
     int error = 0;
-    write_page(tally_, table_, facts_, [this](const HeldRow &row) { return listing_of(row); },
-               [&](std::string_view piece) {
-                   errno = 0;
-                   if (error == 0 && std::fwrite(piece.data(), 1, piece.size(), out) != piece.size())
-                       error = errno != 0 ? errno : EIO;
-               });
+    write_page(
+        tally_, table_, facts_, [this](const HeldRow &row) { return listing_of(row); },
+        [&](std::string_view piece) {
+            errno = 0;
+            if (error == 0 && std::fwrite(piece.data(), 1, piece.size(), out) != piece.size())
+                error = errno != 0 ? errno : EIO;
+        });
     if (std::fflush(out) != 0 && error == 0)
         error = errno != 0 ? errno : EIO;
     if (std::fclose(out) != 0 && error == 0)

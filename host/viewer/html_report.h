@@ -3,10 +3,9 @@
 // page's counts (page_tally.h) and, among the first or last of its device,
 // into the table of records (record_table.h); the page is written at the
 // end, to FILE.tmp renamed to FILE once whole (to FILE itself where it is
-// a device or a FIFO), or to standard output for "-". Each row opens the record's listing as the plug-in prints it, made
-// by the plug-in's own calls with standard output sent to a file for the
-// time of the call; a console capture's record, which has no bytes, opens
-// the fields that its text carried. Nothing else goes to standard output.
+// a device or a FIFO), or to standard output for "-". Each row opens the record's listing as the plug-in prints it,
+// made by the plug-in's own calls with standard output sent to a file for the time of the call; a console capture's
+// record, which has no bytes, opens the fields that its text carried. Nothing else goes to standard output.
 #pragma once
 
 #include <cstdint>

@@ -51,7 +51,8 @@ void PageTally::add(const nlohmann::ordered_json &entry, std::size_t lane_index,
             c.lanes.resize(lane_index + 1);
         c.lanes[lane_index] = true;
     }
-    const auto list = record->contains("ports_affected") ? record->find("ports_affected") : record->find("port_bit_map");
+    const auto list =
+        record->contains("ports_affected") ? record->find("ports_affected") : record->find("port_bit_map");
     if (list != record->end() && list->is_array())
         for (const auto &port : *list)
             if (port.is_number_integer())

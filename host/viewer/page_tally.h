@@ -51,8 +51,7 @@ public:
     // An entry that was decoded (or read from a capture), in its --json
     // form, of `kind`, its time as the selection has it; its number is the
     // count of entries taken before it.
-    void add(const nlohmann::ordered_json &entry, std::size_t lane, std::size_t kind,
-             std::optional<std::int32_t> time);
+    void add(const nlohmann::ordered_json &entry, std::size_t lane, std::size_t kind, std::optional<std::int32_t> time);
     void skip() { ++skipped_; }
 
     std::uint64_t entries() const { return entries_; }

@@ -40,7 +40,7 @@ public:
     struct Merged {
         std::int64_t width = 1; // seconds
         std::int64_t first = 0; // the start of the first bin
-        std::size_t bins = 0;   // from first, of width each, up to the last entry's
+        std::size_t bins = 0; // from first, of width each, up to the last entry's
         std::vector<Bin> cells; // by start, then lane; only those with entries
     };
     // The bins merged to the narrowest width of the ladder, no narrower than
@@ -55,7 +55,7 @@ private:
 
     std::int64_t width_ = 1;
     std::map<std::pair<std::int64_t, std::size_t>, Counts> bins_; // bin index, lane
-    std::optional<std::int64_t> low_, high_;                     // bin indexes
+    std::optional<std::int64_t> low_, high_; // bin indexes
 };
 
 // Floor division, for the times before 1970.

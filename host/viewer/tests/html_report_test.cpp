@@ -79,8 +79,14 @@ TEST(Sha256, KnownDigestsAcrossBlockBoundaries)
 TEST(Sha256, Base64AndTheSourceOfAPolicy)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFF\xFE", "//4="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xFF\xFE", "//4="},
     };
     for (const auto &[data, text] : cases)
         EXPECT_EQ(base64(reinterpret_cast<const std::uint8_t *>(data.data()), data.size()), text) << data;
@@ -347,8 +353,9 @@ std::string page_of(const std::string &listing)
         table.offer(std::move(r));
     }
     std::string page;
-    write_page(tally, table, {{"c.txt"}, "sample", "UTC", {"c.txt:3:1: <b>note</b>"}, 1},
-               [&](const HeldRow &) { return listing; }, [&](std::string_view piece) { page += piece; });
+    write_page(
+        tally, table, {{"c.txt"}, "sample", "UTC", {"c.txt:3:1: <b>note</b>"}, 1},
+        [&](const HeldRow &) { return listing; }, [&](std::string_view piece) { page += piece; });
     return page;
 }
 
@@ -370,6 +377,27 @@ TEST(HtmlPage, MarkupFromInputsIsText)
     EXPECT_NE(page.find("Link &lt;down&gt;"), std::string::npos);
     EXPECT_NE(page.find("c.txt:3:1: &lt;b&gt;note&lt;/b&gt;"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
+}
+
+TEST(HtmlPage, DrawsTheBusiestLanesOfMany)
+{
+    PageTally tally;
+    RecordTable table(10);
+    for (std::size_t i = 0; i < 250; ++i) {
+        const std::size_t lane = tally.lane("device-" + std::to_string(i), true);
+        for (std::size_t n = 0; n < (i % 50 == 7 ? 3 : 1); ++n)
+            tally.add(captured(1, "WARNING", 1, {static_cast<int>(i % 64) + 1}), lane, 2, static_cast<std::int32_t>(i));
+    }
+    std::string page;
+    write_page(
+        tally, table, {{"c.txt"}, "sample", "UTC", {}, 0}, [](const HeldRow &) { return std::string(); },
+        [&](std::string_view piece) { page += piece; });
+    EXPECT_EQ(occurrences(page, "<g class=\"lane\""), 200U);
+    EXPECT_NE(page.find("<g class=\"lane\" data-lane=\"207\">"), std::string::npos); // one of the busiest
+    EXPECT_NE(page.find("The 200 devices with the most entries are drawn; the table below has all 250."),
+              std::string::npos);
+    EXPECT_NE(page.find("The 200 of 250 devices that name the most ports are shown."), std::string::npos);
+    EXPECT_EQ(occurrences(page, "<tr><th>device-"), 200U); // the heat map's rows
 }
 
 // The text between `open` and the next `close` after it.
