@@ -2,11 +2,10 @@
 // its charts (inline SVG drawn here), under a Content-Security-Policy that
 // lets it load nothing and run only its own style and script (by their
 // hashes). It shows, from a PageTally and a RecordTable: a header (inputs,
-// catalogue, time zone, span, counts, what was skipped), the timeline of
-// each lane, the counts over time, the device error codes by count, the
-// ports by lane, and the table of records, each row opening the record's
+// catalogue, time zone, span, counts, what was skipped), the charts
+// (html_charts.h), and the table of records, each row opening the record's
 // listing. Every chart has its numbers in a table beside it; every text
-// from an input goes through html_text.h.
+// from an input goes through html_text.h (html_markup.h).
 #pragma once
 
 #include <cstdint>
