@@ -26,6 +26,8 @@
 #   --sizes    the numbers of entries, smallest first
 #   --form     lines (JSON Lines, the default) or array (one JSON array of
 #              the same entries)
+#   --generate N  only write N of the entries (in the form of --form) to
+#              standard output, for the other benchmarks
 #   --viewer   the program to measure; default: exceptionlog-view as the
 #              bench preset builds it (Release, -O2), built first in
 #              BUILD_DIR (default: build/bench)
@@ -42,6 +44,7 @@ usage() {
 }
 
 sizes="10000 100000 1000000"
+generate_only=""
 small=0
 form=lines
 viewer=""
@@ -51,6 +54,7 @@ while [ $# -gt 0 ]; do
     --sizes) [ $# -ge 2 ] || usage "--sizes needs its numbers"; sizes=$2; shift ;;
     --form) [ $# -ge 2 ] || usage "--form needs lines or array"; form=$2; shift ;;
     --viewer) [ $# -ge 2 ] || usage "--viewer needs a program"; viewer=$2; shift ;;
+    --generate) [ $# -ge 2 ] || usage "--generate needs a number"; generate_only=$2; shift ;;
     -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
     *) usage "unknown argument '$1'" ;;
   esac
@@ -62,17 +66,19 @@ read -r -a sizes <<<"$sizes"
 for n in "${sizes[@]}"; do
   [[ $n =~ ^[1-9][0-9]*$ && $n -ge 2 ]] || usage "--sizes: '$n' is not a number of entries, 2 or more"
 done
+[ -z "$generate_only" ] || [[ $generate_only =~ ^[1-9][0-9]*$ ]] ||
+  usage "--generate: '$generate_only' is not a number of entries"
 for tool in jq /usr/bin/time; do
-  command -v "$tool" >/dev/null || usage "needs $tool (Debian packages jq and time)"
+  [ -n "$generate_only" ] || command -v "$tool" >/dev/null || usage "needs $tool (Debian packages jq and time)"
 done
 
-if [ -z "$viewer" ]; then
+if [ -z "$viewer" ] && [ -z "$generate_only" ]; then
   dir=${BUILD_DIR:-build/bench}
   cmake --preset bench -B "$dir" >/dev/null
   cmake --build "$dir" --target exceptionlog-view >&2
   viewer=$dir/exceptionlog-view
 fi
-[ -x "$viewer" ] || usage "no program $viewer"
+[ -n "$generate_only" ] || [ -x "$viewer" ] || usage "no program $viewer"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-viewer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -101,6 +107,11 @@ generate() {
     if (form == "array") print "]"
   }'
 }
+
+if [ -n "$generate_only" ]; then
+  generate "$generate_only"
+  exit 0
+fi
 
 # Runs a command once with its output to /dev/null: sets ns to its wall
 # time, kib to the most memory that it held resident.

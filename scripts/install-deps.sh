@@ -43,9 +43,10 @@ packages=(cmake ninja-build gcc g++ nlohmann-json3-dev libarchive-dev zlib1g-dev
 # Besides host and device: clang, Google Benchmark, pkg-config for the test
 # of the installed package, and what the suite's tests of the manual pages,
 # the completion, the TextFSM template, CSV and SQLite run: man,
-# bash-completion, Python with TextFSM, sqlite3.
+# bash-completion, Python with TextFSM, sqlite3; and headless Chromium for
+# the checks of --html's page in a browser (skipped without it).
 all=("${host[@]}" "${device[@]}" clang libbenchmark-dev pkgconf
-  man-db bash-completion python3 python3-textfsm sqlite3)
+  man-db bash-completion python3 python3-textfsm sqlite3 chromium)
 
 jobs=("$@")
 [ ${#jobs[@]} -gt 0 ] || jobs=(all)

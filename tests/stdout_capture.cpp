@@ -1,5 +1,6 @@
 #include "stdout_capture.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -28,11 +29,16 @@ std::string capture_stdout(const std::function<void()> &body)
         require(temporary != nullptr, "no file for standard output");
         fd = fileno(temporary);
     }
+    // A standard output that is not open is closed again afterwards.
     const int saved = dup(STDOUT_FILENO);
-    require(saved >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO, "cannot send standard output to a file");
+    require(saved >= 0 || errno == EBADF, "cannot send standard output to a file");
+    require(dup2(fd, STDOUT_FILENO) == STDOUT_FILENO, "cannot send standard output to a file");
     body();
     require(std::fflush(stdout) == 0, "cannot flush standard output");
-    require(dup2(saved, STDOUT_FILENO) == STDOUT_FILENO && close(saved) == 0, "cannot put standard output back");
+    if (saved < 0)
+        require(close(STDOUT_FILENO) == 0, "cannot put standard output back");
+    else
+        require(dup2(saved, STDOUT_FILENO) == STDOUT_FILENO && close(saved) == 0, "cannot put standard output back");
 
     std::string out;
     char chunk[4096];

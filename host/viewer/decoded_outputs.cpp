@@ -26,6 +26,13 @@ std::string reason_told(const Entry &entry, Report &report)
 
 } // namespace
 
+nlohmann::ordered_json decoded_entry(const Entry &entry, Report &report)
+{
+    if (entry.captured)
+        return *entry.captured;
+    return entry_to_json(entry, reason_told(entry, report));
+}
+
 void JsonOutput::take(const Entry &entry)
 {
     line_.clear();

@@ -15,6 +15,10 @@
 
 namespace exlog::view {
 
+// The entry's --json form (a capture's own object), after the report has
+// named it where it cannot be decoded.
+nlohmann::ordered_json decoded_entry(const Entry &entry, Report &report);
+
 class JsonOutput final : public EntrySink {
 public:
     explicit JsonOutput(Report &report) : report_(report) {}

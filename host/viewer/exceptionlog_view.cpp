@@ -8,6 +8,7 @@
 #include "common/catalogue_option.h"
 #include "viewer/checked_output.h"
 #include "viewer/decoded_outputs.h"
+#include "viewer/html_report.h"
 #include "viewer/listing.h"
 #include "viewer/pipeline.h"
 #include "shell/plugin_loader.h"
@@ -45,9 +46,21 @@ int view_entries(int argc, char **argv)
         const std::string zone = view::use_time_zone(options.time_zone);
         options.zone_named = zone;
         const std::string catalogue = host::use_catalogue_option(options.catalogue).name;
-        view::Report report(write_message);
+        view::HtmlReport *html = nullptr; // which repeats the messages
+        view::Report report([&html](const std::string &line) {
+            write_message(line);
+            if (html != nullptr)
+                html->heard(line);
+        });
         std::unique_ptr<view::EntrySink> sink;
-        if (options.summary) {
+        if (options.html) {
+            const std::string plugin =
+                options.plugin.empty() ? shell::default_plugin_path(argv[0]) : options.plugin;
+            auto page = std::make_unique<view::HtmlReport>(
+                report, *options.html, view::PageFacts{options.files, catalogue, zone, {}, 0}, plugin);
+            html = page.get();
+            sink = std::move(page);
+        } else if (options.summary) {
             sink = std::make_unique<view::SummaryOutput>(report, options.json);
         } else if (options.csv) {
             sink = std::make_unique<view::CsvOutput>(report, options.csv_header);

@@ -23,6 +23,8 @@ public:
     Listing(Report &report, std::string zone, std::string plugin, bool slots);
 
     void take(const Entry &entry) override;
+    // No line of the time zone: for the text of one entry (html_report.h).
+    void omit_zone_line() { zone_due_ = false; }
     // The line of the time zone, where no entry has printed it: a listing
     // of stored entries has it even without entries.
     void finish(bool entries_read) override;

@@ -148,6 +148,12 @@ ViewOptions parse_options(int argc, const char *const argv[])
             case Option::summary:
                 options.summary = true;
                 break;
+            case Option::html:
+                option.once("HTML report", "--html");
+                options.html = std::string(option.value());
+                if (options.html->empty())
+                    throw UsageError("--html: the name of the page's file is empty");
+                break;
             case Option::tail:
                 option.once("number of last entries", "--tail");
                 options.tail = value_as(arg, option.value(), entry_count, "a number of entries, 0 or more");
@@ -192,6 +198,8 @@ ViewOptions parse_options(int argc, const char *const argv[])
         throw UsageError("--csv and --json exclude each other");
     if (options.csv && options.summary)
         throw UsageError("--csv and --summary exclude each other");
+    if (options.html && (options.json || options.csv || options.summary))
+        throw UsageError("--html excludes --json, --csv and --summary");
     if (!options.csv_header && !options.csv)
         throw UsageError("--no-header goes with --csv");
     if (options.since && options.until && *options.since > *options.until)

@@ -44,6 +44,9 @@ struct ViewOptions {
     bool csv_header = true;
     // Counts of the selected entries instead of the entries (summary.h).
     bool summary = false;
+    // An HTML page of the selected entries to this file, "-" for standard
+    // output (html_report.h).
+    std::optional<std::string> html;
     // Which entries are shown (selection.h): the last `tail` of the whole
     // listing; stamps from `since` to `until`, both included; entries of
     // any of `dev_ids` (none: every device).
