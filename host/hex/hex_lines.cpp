@@ -1,7 +1,9 @@
 #include "hex/hex_lines.h"
 
 #include <cstdio>
+#include <array>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "hex/hex_text.h"
@@ -12,15 +14,21 @@ namespace exlog::codec {
 
 namespace {
 
+// The value of each byte as a hex digit, -1 for the others: the digits of
+// a dump are read from it, one look-up a character.
+constexpr std::array<signed char, 256> digit_values = [] {
+    std::array<signed char, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[static_cast<std::size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                                              : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                                              : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                                                                     : static_cast<signed char>(-1);
+    return values;
+}();
+
 int hex_digit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return digit_values[static_cast<unsigned char>(c)];
 }
 
 bool all_hex(std::string_view s)
@@ -103,13 +111,16 @@ struct Line {
 
 // A control byte is no part of any form: a terminal's escape code pasted
 // with the dump, or a file that is not text. It is named where it is,
-// before any other complaint about its line.
-void check_no_control_byte(const Line &line)
+// before any other complaint about its line. Every line with one fails to
+// read in some other way too (a control byte is no digit, blank or text
+// column character), so the line is searched for one only then.
+std::optional<HexTextError> control_byte_fault(const Line &line)
 {
     for (std::size_t pos = 0; pos < line.text.size(); ++pos)
         if (is_control(line.text[pos]))
-            throw line.error(pos, character_at(line.text, pos) +
-                                      " is a control byte; hex text holds none but blanks and line breaks");
+            return line.error(pos, character_at(line.text, pos) +
+                                       " is a control byte; hex text holds none but blanks and line breaks");
+    return std::nullopt;
 }
 
 // hexdump and od without -C print 16-bit words, whose bytes are in the
@@ -121,32 +132,53 @@ HexTextError word_dump(const Line &line, std::size_t pos, std::string_view group
                                "output of hexdump -C or xxd instead");
 }
 
-// Appends the bytes of the groups in line.text[begin, end): hex digits, two
-// a byte, the groups separated by blanks or colons. Where `single_bytes`,
-// every group is one byte.
-void read_groups(const Line &line, std::size_t begin, std::size_t end, std::vector<unsigned char> &out,
-                 bool single_bytes = false)
+// Where the groups of a line end: at its end (plain hex), at the first two
+// spaces after them (xxd's text column), at a bar (hexdump -C's).
+enum class ColumnStart { none, two_spaces, bar };
+
+// Appends the bytes of the groups of line.text from `begin` on, in one pass:
+// hex digits, two a byte, the groups separated by blanks or colons; where
+// `single_bytes`, every group is one byte. Returns where they end, by
+// `column`.
+std::size_t read_groups(const Line &line, std::size_t begin, ColumnStart column, std::vector<unsigned char> &out,
+                        bool single_bytes = false)
 {
     const std::string_view t = line.text;
+    const std::size_t size = t.size();
+    const auto value = [&](std::size_t at) { return digit_values[static_cast<unsigned char>(t[at])]; };
+    const auto separates = [&](char c) { return is_blank(c) || c == ':' || (column == ColumnStart::bar && c == '|'); };
+    bool past_blanks = false;
     std::size_t pos = begin;
-    while (pos < end) {
-        if (is_blank(t[pos]) || t[pos] == ':') {
-            ++pos;
-            continue;
+    for (;;) {
+        for (; pos < size && value(pos) < 0; ++pos) {
+            const char c = t[pos];
+            if ((column == ColumnStart::bar && c == '|') ||
+                (column == ColumnStart::two_spaces && past_blanks && c == ' ' && pos + 1 < size && t[pos + 1] == ' '))
+                return pos;
+            if (!separates(c))
+                throw line.error(pos, character_at(t, pos) + " is not a hex digit");
+            past_blanks = past_blanks || c == ':';
         }
-        std::size_t group_end = pos;
-        while (group_end < end && hex_digit(t[group_end]) >= 0)
-            ++group_end;
-        const std::string_view group = t.substr(pos, group_end - pos);
-        if (group_end < end && !is_blank(t[group_end]) && t[group_end] != ':')
-            throw line.error(group_end, character_at(t, group_end) + " is not a hex digit");
-        if (single_bytes && group.size() != 2)
-            throw word_dump(line, pos, group);
-        if (group.size() % 2 != 0)
-            throw line.error(pos, "the group " + quote(group) + " has an odd number of hex digits");
-        for (std::size_t i = 0; i < group.size(); i += 2)
-            out.push_back(static_cast<unsigned char>(hex_digit(group[i]) * 16 + hex_digit(group[i + 1])));
-        pos = group_end;
+        if (pos == size)
+            return pos;
+        past_blanks = true;
+        const std::size_t group = pos;
+        for (; pos + 1 < size; pos += 2) {
+            const int high = value(pos);
+            const int low = value(pos + 1);
+            if (high < 0 || low < 0)
+                break;
+            out.push_back(static_cast<unsigned char>(high * 16 + low));
+        }
+        if (pos < size && value(pos) >= 0)
+            ++pos; // an odd digit
+        if (pos < size && !separates(t[pos]))
+            throw line.error(pos, character_at(t, pos) + " is not a hex digit");
+        const std::size_t digits = pos - group;
+        if (single_bytes && digits != 2)
+            throw word_dump(line, group, t.substr(group, digits));
+        if (digits % 2 != 0)
+            throw line.error(group, "the group " + quote(t.substr(group, digits)) + " has an odd number of hex digits");
     }
 }
 
@@ -191,11 +223,40 @@ bool looks_like_offset(std::string_view first, std::string_view next)
 
 } // namespace
 
+namespace {
+
+char column_character(unsigned char byte)
+{
+    return byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
+}
+
+// The size of the text column of the bytes without its trailing blanks.
+std::size_t shown_size(const std::vector<unsigned char> &bytes)
+{
+    std::size_t size = bytes.size();
+    while (size > 0 && bytes[size - 1] == ' ')
+        --size;
+    return size;
+}
+
+// Whether `text` is the first `size` characters of the text column of the bytes.
+bool shows(std::string_view text, const std::vector<unsigned char> &bytes, std::size_t size)
+{
+    if (text.size() != size)
+        return false;
+    for (std::size_t i = 0; i < size; ++i)
+        if (text[i] != column_character(bytes[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::string text_column(const unsigned char *bytes, std::size_t size)
 {
-    std::string text;
+    std::string text(size, '.');
     for (std::size_t i = 0; i < size; ++i)
-        text += bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.';
+        text[i] = column_character(bytes[i]);
     return text;
 }
 
@@ -328,8 +389,9 @@ void HexLineReader::read(std::string_view text, std::size_t number, HexLine &out
     const Line line{text, number};
     if (state_ == State::skipping || line.blank())
         return;
+    const Layout layout = layout_;
+    const std::size_t form_line = form_line_;
     try {
-        check_no_control_byte(line);
         if (layout_ == Layout::unknown) {
             const Form form = form_of(line);
             layout_ = form == Form::plain ? Layout::plain : form == Form::xxd ? Layout::xxd : Layout::hexdump;
@@ -342,12 +404,18 @@ void HexLineReader::read(std::string_view text, std::size_t number, HexLine &out
             out.starts_entry = true;
         }
         if (layout_ == Layout::plain)
-            read_groups(line, 0, text.size(), out.bytes);
+            read_groups(line, 0, ColumnStart::none, out.bytes);
         else
             read_offset_line(text, number, out);
     } catch (const HexTextError &) {
         state_ = State::skipping;
         repeat_mark_ = 0;
+        if (std::optional<HexTextError> fault = control_byte_fault(line)) {
+            // As if the line had been refused before anything was read of it.
+            layout_ = layout;
+            form_line_ = form_line;
+            throw *std::move(fault);
+        }
         throw;
     }
 }
@@ -359,7 +427,8 @@ void HexLineReader::refuse_long(std::string_view held, std::size_t number, std::
     state_ = State::skipping;
     repeat_mark_ = 0;
     const Line line{held, number};
-    check_no_control_byte(line);
+    if (std::optional<HexTextError> fault = control_byte_fault(line))
+        throw *std::move(fault);
     throw line.error(held.size(), "the line runs on past " + std::to_string(bound) +
                                       " bytes, far longer than a line of any dump, and is not read");
 }
@@ -437,13 +506,11 @@ void HexLineReader::read_offset_line(std::string_view text, std::size_t number, 
         throw line.error(begin, "offset " + hex_number(offset) + " where the bytes above end at " + hex_number(next_));
     }
 
-    // Where the bytes of a line end and its text column begins: at the bar
-    // in hexdump -C, at the two spaces after the groups in xxd.
-    std::size_t text_start = hexdump ? text.find('|', end) : text.find("  ", line.skip_blanks(end));
-    if (text_start == std::string_view::npos)
-        text_start = text.size();
+    // The bytes of a line end and its text column begins at the bar in
+    // hexdump -C, at the two spaces after the groups in xxd.
     std::vector<unsigned char> &bytes = out.bytes;
-    read_groups(line, end, text_start, bytes, hexdump);
+    const std::size_t text_start =
+        read_groups(line, end, hexdump ? ColumnStart::bar : ColumnStart::two_spaces, bytes, hexdump);
     if (!bytes.empty() && bytes.size() - 1 > last_offset - offset)
         throw line.error(begin, "the bytes of the line run past offset " + hex_number(last_offset) +
                                     ", the last that an offset of sixteen hex digits gives");
@@ -458,16 +525,19 @@ void HexLineReader::read_offset_line(std::string_view text, std::size_t number, 
             given.remove_suffix(1);
     }
     if (!given.empty()) {
-        const std::string expected = text_column(bytes.data(), bytes.size());
-        const std::string_view shown = without_trailing_blanks(expected);
+        // xxd pads the column of a short last line with blanks before it.
+        const std::size_t size = shown_size(bytes);
         const bool matches =
-            hexdump ? without_trailing_blanks(given) == shown
-                    : given.size() >= shown.size() && given.substr(given.size() - shown.size()) == shown &&
-                          without_trailing_blanks(given.substr(0, given.size() - shown.size())).empty();
-        if (!matches)
+            hexdump ? shows(without_trailing_blanks(given), bytes, size)
+                    : given.size() >= size && shows(given.substr(given.size() - size), bytes, size) &&
+                          without_trailing_blanks(given.substr(0, given.size() - size)).empty();
+        if (!matches) {
+            const std::string expected = text_column(bytes.data(), bytes.size());
             throw line.error(hexdump ? text_start : text_start + 2,
-                             "the text column does not show the bytes before it (" + std::string(shown) +
+                             "the text column does not show the bytes before it (" +
+                                 std::string(without_trailing_blanks(expected)) +
                                  "); a dump of swapped words, such as xxd -e prints, reads wrong");
+        }
     }
 
     if (bytes.empty())
