@@ -1,6 +1,7 @@
 #include "hex/hex_lines.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -147,6 +148,15 @@ std::size_t read_groups(const Line &line, std::size_t begin, ColumnStart column,
     const std::size_t size = t.size();
     const auto value = [&](std::size_t at) { return digit_values[static_cast<unsigned char>(t[at])]; };
     const auto separates = [&](char c) { return is_blank(c) || c == ':' || (column == ColumnStart::bar && c == '|'); };
+    // Room for a byte every two characters, given back at the end.
+    const std::size_t held = out.size();
+    out.resize(held + (size - std::min(begin, size)) / 2);
+    unsigned char *const first = out.data() + held;
+    unsigned char *next = first;
+    const auto done = [&](std::size_t at) {
+        out.resize(held + static_cast<std::size_t>(next - first));
+        return at;
+    };
     bool past_blanks = false;
     std::size_t pos = begin;
     for (;;) {
@@ -154,21 +164,21 @@ std::size_t read_groups(const Line &line, std::size_t begin, ColumnStart column,
             const char c = t[pos];
             if ((column == ColumnStart::bar && c == '|') ||
                 (column == ColumnStart::two_spaces && past_blanks && c == ' ' && pos + 1 < size && t[pos + 1] == ' '))
-                return pos;
+                return done(pos);
             if (!separates(c))
                 throw line.error(pos, character_at(t, pos) + " is not a hex digit");
             past_blanks = past_blanks || c == ':';
         }
         if (pos == size)
-            return pos;
+            return done(pos);
         past_blanks = true;
         const std::size_t group = pos;
         for (; pos + 1 < size; pos += 2) {
             const int high = value(pos);
             const int low = value(pos + 1);
-            if (high < 0 || low < 0)
+            if ((high | low) < 0)
                 break;
-            out.push_back(static_cast<unsigned char>(high * 16 + low));
+            *next++ = static_cast<unsigned char>(high * 16 + low);
         }
         if (pos < size && value(pos) >= 0)
             ++pos; // an odd digit
