@@ -257,6 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
                "'\\x1B' is a control byte; hex text holds none but blanks and line breaks"},
         BadRow{"escape_code_in_text_column", "00000000  61  |\xc3\xa9\x1b|\n", 1, 17, "'\\x1B' is a control byte"},
         BadRow{"nul_byte_in_plain_hex", std::string("de ad\0be", 8), 1, 6, "'\\x00' is a control byte"},
+        // ... before any other fault of its line, wherever that stands.
+        BadRow{"control_byte_after_an_odd_group", "dead bee \x07", 1, 10, "'\\x07' is a control byte"},
+        BadRow{"control_byte_after_a_bad_offset", "00000000: 6162  ab\n0000x002: \x01\n", 2, 11,
+               "'\\x01' is a control byte"},
+        BadRow{"control_byte_ending_a_group", "00000000: 61\x07  a\n", 1, 13, "'\\x07' is a control byte"},
+        BadRow{"control_byte_in_an_xxd_text_column", "00000000: 61  a\x1b\n", 1, 16, "'\\x1B' is a control byte"},
         // Columns count characters; a byte-order mark is none.
         BadRow{"after_byte_order_mark", "\xEF\xBB\xBF" "de xy", 1, 4, "'x' is not a hex digit"},
         BadRow{"character_beyond_ascii", "de \xc3\xa9", 1, 4, "'\xc3\xa9' is not a hex digit"},
