@@ -194,6 +194,11 @@ LocalSeconds LocalClock::seconds_of(const CalendarTime &time)
     if (!same(utc_calendar_time(civil), time))
         return {LocalFit::never, 0};
 
+    // Where one span holds every probe, each of them points at the same
+    // instant, which that span shows as the time.
+    if (one_span(civil - probe_reach, civil + probe_reach))
+        return {LocalFit::once, static_cast<std::int32_t>(civil - offset_at(civil))};
+
     // local_seconds's probes, each asking the spans instead. Its mktime adds
     // nothing: where the zone shows the time, it does so at an offset that
     // one of the probes meets.
@@ -302,6 +307,15 @@ bool LocalClock::extend(std::int64_t bound, bool up)
         spans_[up ? count_ : 0] = Span{changed, changed, other->offset, other->dst};
         ++count_;
     }
+}
+
+// Whether one span holds the instants from `from` to `to`.
+bool LocalClock::one_span(std::int64_t from, std::int64_t to) const
+{
+    for (int i = 0; i < count_; ++i)
+        if (from <= spans_[i].last)
+            return from >= spans_[i].first && to <= spans_[i].last;
+    return false;
 }
 
 // The offset at an instant that the spans hold.

@@ -102,6 +102,7 @@ private:
     bool extend(std::int64_t bound, bool up);
     std::optional<Shown> ask(std::int64_t instant);
     std::int64_t offset_at(std::int64_t instant) const;
+    bool one_span(std::int64_t from, std::int64_t to) const;
 
     Span spans_[max_spans];
     int count_ = 0;             // spans_[0, count_) lie in order, each right after the one before
