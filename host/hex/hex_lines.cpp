@@ -15,21 +15,35 @@ namespace exlog::codec {
 
 namespace {
 
-// The value of each byte as a hex digit, -1 for the others: the digits of
-// a dump are read from it, one look-up a character.
-constexpr std::array<signed char, 256> digit_values = [] {
-    std::array<signed char, 256> values{};
-    for (int c = 0; c < 256; ++c)
-        values[static_cast<std::size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
-                                              : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
-                                              : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
-                                                                     : static_cast<signed char>(-1);
-    return values;
+// What each byte is to a dump: a hex digit's value (0 to 15), or a blank,
+// or neither. Lines are scanned through it, one look-up a character.
+constexpr int blank_kind = 16;
+constexpr int other_kind = 17;
+constexpr std::array<unsigned char, 256> kinds = [] {
+    std::array<unsigned char, 256> table{};
+    table.fill(other_kind);
+    for (int i = 0; i < 10; ++i)
+        table['0' + i] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 6; ++i) {
+        table['a' + i] = static_cast<unsigned char>(10 + i);
+        table['A' + i] = static_cast<unsigned char>(10 + i);
+    }
+    // A carriage return counts as a blank, so text pasted with CRLF line
+    // ends reads the same.
+    for (const char blank : {' ', '\t', '\r', '\v', '\f'})
+        table[static_cast<unsigned char>(blank)] = blank_kind;
+    return table;
 }();
+
+int kind_of(char c)
+{
+    return kinds[static_cast<unsigned char>(c)];
+}
 
 int hex_digit(char c)
 {
-    return digit_values[static_cast<unsigned char>(c)];
+    const int kind = kind_of(c);
+    return kind < blank_kind ? kind : -1;
 }
 
 bool all_hex(std::string_view s)
@@ -49,11 +63,9 @@ std::uint64_t hex_value(std::string_view digits)
     return value;
 }
 
-// A carriage return counts as a blank, so text pasted with CRLF line ends
-// reads the same.
 bool is_blank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    return kind_of(c) == blank_kind;
 }
 
 // A control byte other than a blank; a line feed ends a line.
@@ -146,7 +158,7 @@ std::size_t read_groups(const Line &line, std::size_t begin, ColumnStart column,
 {
     const std::string_view t = line.text;
     const std::size_t size = t.size();
-    const auto value = [&](std::size_t at) { return digit_values[static_cast<unsigned char>(t[at])]; };
+    const auto value = [&](std::size_t at) { return kind_of(t[at]); };
     const auto separates = [&](char c) { return is_blank(c) || c == ':' || (column == ColumnStart::bar && c == '|'); };
     // Room for a byte every two characters, given back at the end.
     const std::size_t held = out.size();
@@ -160,8 +172,10 @@ std::size_t read_groups(const Line &line, std::size_t begin, ColumnStart column,
     bool past_blanks = false;
     std::size_t pos = begin;
     for (;;) {
-        for (; pos < size && value(pos) < 0; ++pos) {
+        for (; pos < size && value(pos) >= blank_kind; ++pos) {
             const char c = t[pos];
+            if (c == ' ' && column != ColumnStart::two_spaces)
+                continue;
             if ((column == ColumnStart::bar && c == '|') ||
                 (column == ColumnStart::two_spaces && past_blanks && c == ' ' && pos + 1 < size && t[pos + 1] == ' '))
                 return done(pos);
@@ -176,11 +190,11 @@ std::size_t read_groups(const Line &line, std::size_t begin, ColumnStart column,
         for (; pos + 1 < size; pos += 2) {
             const int high = value(pos);
             const int low = value(pos + 1);
-            if ((high | low) < 0)
+            if ((high | low) >= blank_kind)
                 break;
             *next++ = static_cast<unsigned char>(high * 16 + low);
         }
-        if (pos < size && value(pos) >= 0)
+        if (pos < size && value(pos) < blank_kind)
             ++pos; // an odd digit
         if (pos < size && !separates(t[pos]))
             throw line.error(pos, character_at(t, pos) + " is not a hex digit");
