@@ -54,12 +54,20 @@ bool all_hex(std::string_view s)
     return !s.empty();
 }
 
-// At most sixteen digits, as all_hex has checked them.
-std::uint64_t hex_value(std::string_view digits)
+// The value of one to sixteen hex digits, or nothing for other text.
+std::optional<std::uint64_t> offset_value(std::string_view digits)
 {
+    if (digits.empty() || digits.size() > 16)
+        return std::nullopt;
     std::uint64_t value = 0;
-    for (char c : digits)
-        value = value * 16 + static_cast<std::uint64_t>(hex_digit(c));
+    int kinds_seen = 0;
+    for (char c : digits) {
+        const int kind = kind_of(c);
+        kinds_seen |= kind;
+        value = value * 16 + static_cast<std::uint64_t>(kind & 15);
+    }
+    if (kinds_seen >= blank_kind)
+        return std::nullopt;
     return value;
 }
 
@@ -249,9 +257,18 @@ bool looks_like_offset(std::string_view first, std::string_view next)
 
 namespace {
 
+// The text column's character for each byte: printable ASCII as itself,
+// every other byte a dot.
+constexpr std::array<char, 256> column_characters = [] {
+    std::array<char, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[static_cast<std::size_t>(byte)] = byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
+    return table;
+}();
+
 char column_character(unsigned char byte)
 {
-    return byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
+    return column_characters[byte];
 }
 
 // The size of the text column of the bytes without its trailing blanks.
@@ -268,10 +285,10 @@ bool shows(std::string_view text, const std::vector<unsigned char> &bytes, std::
 {
     if (text.size() != size)
         return false;
+    unsigned differs = 0; // no branch a character
     for (std::size_t i = 0; i < size; ++i)
-        if (text[i] != column_character(bytes[i]))
-            return false;
-    return true;
+        differs |= static_cast<unsigned char>(text[i] ^ column_character(bytes[i]));
+    return differs == 0;
 }
 
 } // namespace
@@ -496,9 +513,10 @@ void HexLineReader::read_offset_line(std::string_view text, std::size_t number, 
             throw line.error(begin, "an offset and a colon were expected, as on the first line");
         offset_text.remove_suffix(1);
     }
-    if (!all_hex(offset_text) || offset_text.size() > 16)
+    const std::optional<std::uint64_t> offset_read = offset_value(offset_text);
+    if (!offset_read)
         throw line.error(begin, "an offset in hex digits was expected, not " + quote(offset_text));
-    const std::uint64_t offset = hex_value(offset_text);
+    const std::uint64_t offset = *offset_read;
 
     if (!have_base_) {
         base_ = offset;
