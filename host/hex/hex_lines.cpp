@@ -157,6 +157,37 @@ HexTextError word_dump(const Line &line, std::size_t pos, std::string_view group
 // spaces after them (xxd's text column), at a bar (hexdump -C's).
 enum class ColumnStart { none, two_spaces, bar };
 
+// xxd's own line of sixteen bytes after its offset: " hhhh" eight times,
+// then the two spaces before the text column. Its bytes are appended, and
+// where the text column starts is returned; nothing for any other line,
+// which read_groups reads digit by digit (to the same bytes, where this
+// reads them).
+std::optional<std::size_t> read_whole_xxd_line(std::string_view t, std::size_t begin, std::vector<unsigned char> &out)
+{
+    constexpr std::size_t groups = 8;
+    constexpr std::size_t column = groups * 5; // from begin
+    if (t.size() < begin + column + 2 || t[begin + column] != ' ' || t[begin + column + 1] != ' ')
+        return std::nullopt;
+    unsigned char bytes[2 * groups];
+    int seen = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const char *group = t.data() + begin + 5 * g;
+        if (group[0] != ' ')
+            return std::nullopt;
+        const int a = kind_of(group[1]);
+        const int b = kind_of(group[2]);
+        const int c = kind_of(group[3]);
+        const int d = kind_of(group[4]);
+        seen |= a | b | c | d;
+        bytes[2 * g] = static_cast<unsigned char>((a & 15) * 16 + (b & 15));
+        bytes[2 * g + 1] = static_cast<unsigned char>((c & 15) * 16 + (d & 15));
+    }
+    if (seen >= blank_kind)
+        return std::nullopt;
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
+    return begin + column;
+}
+
 // Appends the bytes of the groups of line.text from `begin` on, in one pass:
 // hex digits, two a byte, the groups separated by blanks or colons; where
 // `single_bytes`, every group is one byte. Returns where they end, by
@@ -165,6 +196,9 @@ std::size_t read_groups(const Line &line, std::size_t begin, ColumnStart column,
                         bool single_bytes = false)
 {
     const std::string_view t = line.text;
+    if (column == ColumnStart::two_spaces)
+        if (const std::optional<std::size_t> text_start = read_whole_xxd_line(t, begin, out))
+            return *text_start;
     const std::size_t size = t.size();
     const auto value = [&](std::size_t at) { return kind_of(t[at]); };
     const auto separates = [&](char c) { return is_blank(c) || c == ':' || (column == ColumnStart::bar && c == '|'); };
