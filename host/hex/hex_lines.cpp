@@ -392,13 +392,18 @@ void check_no_offset(const Line &line, std::size_t form_line)
 // (digits) is 0.
 bool offset_is_zero(const Line &line, bool xxd)
 {
-    std::string_view offset = line.first_token();
-    if (xxd) {
-        if (offset.empty() || offset.back() != ':')
-            return false;
-        offset.remove_suffix(1);
-    }
-    return !offset.empty() && offset.size() <= 16 && offset.find_first_not_of('0') == std::string_view::npos;
+    // Most lines tell at their first digit that is not 0.
+    const std::string_view t = line.text;
+    const std::size_t begin = line.skip_blanks(0);
+    std::size_t end = begin;
+    while (end < t.size() && t[end] == '0')
+        ++end;
+    const std::size_t zeros = end - begin;
+    if (xxd && end < t.size() && t[end] == ':')
+        ++end;
+    else if (xxd)
+        return false;
+    return zeros > 0 && zeros <= 16 && (end == t.size() || is_blank(t[end]));
 }
 
 } // namespace
