@@ -10,7 +10,7 @@ namespace {
 // The counters that paired_rounds.h sets, and the names of the references.
 constexpr char ns_per_record[] = "ns_per_record";
 constexpr char ratio[] = "ratio";
-constexpr const char *references[] = {"floor_ns_per_record", "small_ns_per_record"};
+constexpr const char *references[] = {"floor_ns_per_record", "small_ns_per_record", "reference_ns_per_record"};
 
 // The benchmark and its arguments, without the settings of the run.
 std::string name_of(const benchmark::BenchmarkReporter::Run &run)
@@ -110,6 +110,8 @@ void RatioReporter::Finalize()
                   "floor_ns_per_record");
     print_section(out, "Show command, a large answer against a small one (cost per record):",
                   "small_ns_per_record");
+    print_section(out, "A log read from text, against the same log read as binary or JSON Lines:",
+                  "reference_ns_per_record");
     out.flush();
 }
 

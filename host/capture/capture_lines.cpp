@@ -192,9 +192,9 @@ LineRead bad(std::size_t column_byte, std::string message)
 
 // The seconds of a calendar text that parse_ctime_text reads, or why the
 // time zone gives none.
-std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_not)
+std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_not, LocalClock &clock)
 {
-    const LocalSeconds local = local_seconds(*parse_ctime_text(text));
+    const LocalSeconds local = clock.seconds_of(*parse_ctime_text(text));
     if (local.fit == LocalFit::once)
         return local.seconds;
     why_not = quote(text) + " " + local_fit_text(local.fit);
@@ -203,7 +203,8 @@ std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_n
 
 constexpr std::string_view calendar_form = " is not a calendar time as ctime writes it (Www Mmm dd hh:mm:ss yyyy)";
 
-LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, ordered_json &fields)
+LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, ordered_json &fields,
+                      LocalClock &clock)
 {
     const auto fault = [&](std::size_t at, const std::string &what) {
         return bad(value_at + at, std::string(shape.label) + ": " + what);
@@ -273,7 +274,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         if (!parse_ctime_text(value))
             return fault(0, quote(value) + std::string(calendar_form));
         std::string why_not;
-        const std::optional<std::int32_t> seconds = seconds_of(value, why_not);
+        const std::optional<std::int32_t> seconds = seconds_of(value, why_not, clock);
         if (!seconds)
             return LineRead{LineRead::read, value_at, why_not + "; time_sec and time_utc left out"};
         fields["time_sec"] = *seconds;
@@ -373,7 +374,7 @@ std::string due_line_name(const LineShape &shape)
     }
 }
 
-LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &fields)
+LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &fields, LocalClock &clock)
 {
     switch (shape.kind) {
     case Kind::jiffies_line: {
@@ -392,7 +393,8 @@ LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &
         const std::optional<std::string_view> value = labeled_value(line, shape.label);
         if (!value)
             return {};
-        return read_labeled(shape, *value, static_cast<std::size_t>(value->data() - line.data()), fields);
+        return read_labeled(shape, *value, static_cast<std::size_t>(value->data() - line.data()), fields,
+                            clock);
     }
     }
 }
@@ -409,10 +411,15 @@ std::optional<std::int32_t> banner_number(std::string_view line)
     return static_cast<std::int32_t>(*number);
 }
 
-HeaderRead read_header(std::string_view line)
+bool is_header(std::string_view line)
+{
+    return line.starts_with(header_label);
+}
+
+HeaderRead read_header(std::string_view line, LocalClock &clock)
 {
     HeaderRead header;
-    if (!line.starts_with(header_label))
+    if (!is_header(line))
         return header;
     header.is_header = true;
     const std::string_view stamp = line.substr(header_label.size());
@@ -433,7 +440,7 @@ HeaderRead read_header(std::string_view line)
         note(2, quote(when) + std::string(calendar_form) + "; the stamp's seconds left out");
     } else {
         std::string why_not;
-        header.sec = seconds_of(when, why_not);
+        header.sec = seconds_of(when, why_not, clock);
         if (!header.sec)
             note(2, why_not + "; the stamp's seconds left out");
     }
@@ -473,8 +480,9 @@ bool is_record_line(std::string_view line)
 bool is_last_record_line(std::string_view line)
 {
     ordered_json ignored;
+    LocalClock unused; // the last line holds no calendar time
     for (const Layout &layout : layouts)
-        if (read_line(layout.tail.back(), line, ignored).result == LineRead::read)
+        if (read_line(layout.tail.back(), line, ignored, unused).result == LineRead::read)
             return true;
     return false;
 }

@@ -16,6 +16,7 @@
 
 #include "capture/capture_text.h"
 #include "record/record_fields.h"
+#include "text/ctime_text.h"
 
 namespace exlog::codec::capture {
 
@@ -79,8 +80,9 @@ struct LineRead {
 // Reads `line` (its trailing blanks cut off) where the line `shape` is due,
 // and adds the members it gives to `fields`. A calendar time that the time
 // zone shows twice, or never, or beyond 32-bit seconds is read without
-// time_sec and time_utc, and the note says why.
-LineRead read_line(const LineShape &shape, std::string_view line, nlohmann::ordered_json &fields);
+// time_sec and time_utc, and the note says why; `clock` finds the seconds.
+LineRead read_line(const LineShape &shape, std::string_view line, nlohmann::ordered_json &fields,
+                   LocalClock &clock);
 
 // The show command's banner "*** Log# N ***": N, or nothing for another line.
 std::optional<std::int32_t> banner_number(std::string_view line);
@@ -100,7 +102,9 @@ struct HeaderRead {
     std::optional<std::int32_t> usec;    // where it reads (0 where the header shows none)
     std::vector<HeaderNote> notes;
 };
-HeaderRead read_header(std::string_view line);
+HeaderRead read_header(std::string_view line, LocalClock &clock);
+// Whether the line is such a header, whatever its stamp.
+bool is_header(std::string_view line);
 
 // Whether a line is one of a record's lines other than its first: any
 // label of either layout, or a well-formed line of the time's second part.

@@ -60,20 +60,22 @@ const LineShape &first_spec(CaptureLayout layout)
 bool starts_record(CaptureLayout layout, const Line &line)
 {
     ordered_json ignored;
-    return !line.overlong() && capture::read_line(first_spec(layout), line.text, ignored).result == LineRead::read;
+    LocalClock unused; // a first line holds no calendar time
+    return !line.overlong() &&
+           capture::read_line(first_spec(layout), line.text, ignored, unused).result == LineRead::read;
 }
 
 // Whether a line is a banner, an entry header or a line of a record.
 bool is_listing_line(std::string_view text)
 {
-    return capture::banner_number(text) || capture::read_header(text).is_header || capture::is_record_line(text);
+    return capture::banner_number(text) || capture::is_header(text) || capture::is_record_line(text);
 }
 
 // Whether a line starts a record where none is open, ignoring what follows.
 bool is_record_start(std::string_view text)
 {
     const Line line{0, std::string(text), text.size()};
-    return capture::banner_number(text) || capture::read_header(text).is_header ||
+    return capture::banner_number(text) || capture::is_header(text) ||
            starts_record(CaptureLayout::log_record, line) || starts_record(CaptureLayout::report, line);
 }
 
@@ -319,6 +321,7 @@ struct CaptureReader::State {
     std::size_t description_at = 0; // the byte of its first line where its value starts
     // Lines to read again after a record ended or broke off among them.
     std::deque<Line> pending;
+    LocalClock clock; // the seconds of the record's times
 
     void step(const Line &line);
     void idle_line(const Line &line);
@@ -452,9 +455,11 @@ int place_in(const Layout &layout, const Line &line, int after)
 {
     const std::size_t head = layout.head.size();
     ordered_json ignored;
+    LocalClock unused; // the lines without a label hold no calendar time
     for (std::size_t i = static_cast<std::size_t>(after) + 1; i < head + layout.tail.size(); ++i) {
         const LineShape &shape = i < head ? layout.head[i] : layout.tail[i - head];
-        const bool is_it = shape.label.empty() ? capture::read_line(shape, line.text, ignored).result == LineRead::read
+        const bool is_it = shape.label.empty()
+                               ? capture::read_line(shape, line.text, ignored, unused).result == LineRead::read
                                                : capture::labeled_value(line.text, shape.label).has_value();
         if (is_it)
             return static_cast<int>(i);
@@ -566,7 +571,7 @@ void CaptureReader::State::idle_line(const Line &line)
         headed = true;
         return;
     }
-    if (const capture::HeaderRead header = capture::read_header(line.text); header.is_header) {
+    if (const capture::HeaderRead header = capture::read_header(line.text, clock); header.is_header) {
         record = CaptureRecord{};
         record.first_line = line.number;
         if (header.stamped)
@@ -607,7 +612,7 @@ void CaptureReader::State::after_uuid_line(const Line &line)
     const Line uuid = std::exchange(uuid_line, Line{});
     ordered_json ignored;
     if (!line.overlong() && capture::read_line(capture::layout_of(CaptureLayout::report).head[1], line.text,
-                                               ignored).result == LineRead::read) {
+                                               ignored, clock).result == LineRead::read) {
         record = CaptureRecord{};
         record.first_line = uuid.number;
         notes.clear();
@@ -665,7 +670,7 @@ void CaptureReader::State::head_line(const Line &line)
     }
     const LineRead got = shape.kind == Kind::description || line.foreign
                               ? LineRead{}
-                              : capture::read_line(shape, line.text, record.fields);
+                              : capture::read_line(shape, line.text, record.fields, clock);
     switch (got.result) {
     case LineRead::other_line:
         break_off(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
@@ -722,7 +727,7 @@ void CaptureReader::State::decide(bool at_end)
         for (std::size_t j = 0; j < tail.size() && k + j < held; ++j) {
             const Line &line = description[k + j];
             const LineRead got =
-                line.overlong() || line.foreign ? LineRead{} : capture::read_line(tail[j], line.text, scratch);
+                line.overlong() || line.foreign ? LineRead{} : capture::read_line(tail[j], line.text, scratch, clock);
             if (got.result == LineRead::read) {
                 ++matched;
                 continue;
@@ -765,7 +770,7 @@ void CaptureReader::State::decide(bool at_end)
         set_description(best.split);
         for (std::size_t j = best.split; j < through; ++j) {
             const Line &line = description[j];
-            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, record.fields);
+            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, record.fields, clock);
             if (!got.message.empty())
                 notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
         }
@@ -797,7 +802,7 @@ void CaptureReader::State::commit(std::size_t split)
     const std::span<const LineShape> tail = layout->tail;
     for (std::size_t j = 0; j < tail.size(); ++j) {
         const Line &line = description[split + j];
-        const LineRead got = capture::read_line(tail[j], line.text, record.fields);
+        const LineRead got = capture::read_line(tail[j], line.text, record.fields, clock);
         if (!got.message.empty())
             notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
     }
@@ -947,7 +952,7 @@ std::size_t CaptureReader::held_bytes() const
 bool is_capture_line(std::string_view line)
 {
     line = without_trailing_blanks(line);
-    if (capture::banner_number(line) || capture::read_header(line).is_header || capture::is_record_line(line))
+    if (capture::banner_number(line) || capture::is_header(line) || capture::is_record_line(line))
         return true;
     return learnt_prefix(line).has_value();
 }

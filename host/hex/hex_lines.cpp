@@ -1,7 +1,10 @@
 #include "hex/hex_lines.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "hex/hex_text.h"
@@ -12,15 +15,35 @@ namespace exlog::codec {
 
 namespace {
 
+// What each byte is to a dump: a hex digit's value (0 to 15), or a blank,
+// or neither. Lines are scanned through it, one look-up a character.
+constexpr int blank_kind = 16;
+constexpr int other_kind = 17;
+constexpr std::array<unsigned char, 256> kinds = [] {
+    std::array<unsigned char, 256> table{};
+    table.fill(other_kind);
+    for (int i = 0; i < 10; ++i)
+        table['0' + i] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 6; ++i) {
+        table['a' + i] = static_cast<unsigned char>(10 + i);
+        table['A' + i] = static_cast<unsigned char>(10 + i);
+    }
+    // A carriage return counts as a blank, so text pasted with CRLF line
+    // ends reads the same.
+    for (const char blank : {' ', '\t', '\r', '\v', '\f'})
+        table[static_cast<unsigned char>(blank)] = blank_kind;
+    return table;
+}();
+
+int kind_of(char c)
+{
+    return kinds[static_cast<unsigned char>(c)];
+}
+
 int hex_digit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    const int kind = kind_of(c);
+    return kind < blank_kind ? kind : -1;
 }
 
 bool all_hex(std::string_view s)
@@ -31,20 +54,26 @@ bool all_hex(std::string_view s)
     return !s.empty();
 }
 
-// At most sixteen digits, as all_hex has checked them.
-std::uint64_t hex_value(std::string_view digits)
+// The value of one to sixteen hex digits, or nothing for other text.
+std::optional<std::uint64_t> offset_value(std::string_view digits)
 {
+    if (digits.empty() || digits.size() > 16)
+        return std::nullopt;
     std::uint64_t value = 0;
-    for (char c : digits)
-        value = value * 16 + static_cast<std::uint64_t>(hex_digit(c));
+    int kinds_seen = 0;
+    for (char c : digits) {
+        const int kind = kind_of(c);
+        kinds_seen |= kind;
+        value = value * 16 + static_cast<std::uint64_t>(kind & 15);
+    }
+    if (kinds_seen >= blank_kind)
+        return std::nullopt;
     return value;
 }
 
-// A carriage return counts as a blank, so text pasted with CRLF line ends
-// reads the same.
 bool is_blank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    return kind_of(c) == blank_kind;
 }
 
 // A control byte other than a blank; a line feed ends a line.
@@ -103,13 +132,16 @@ struct Line {
 
 // A control byte is no part of any form: a terminal's escape code pasted
 // with the dump, or a file that is not text. It is named where it is,
-// before any other complaint about its line.
-void check_no_control_byte(const Line &line)
+// before any other complaint about its line. Every line with one fails to
+// read in some other way too (a control byte is no digit, blank or text
+// column character), so the line is searched for one only then.
+std::optional<HexTextError> control_byte_fault(const Line &line)
 {
     for (std::size_t pos = 0; pos < line.text.size(); ++pos)
         if (is_control(line.text[pos]))
-            throw line.error(pos, character_at(line.text, pos) +
-                                      " is a control byte; hex text holds none but blanks and line breaks");
+            return line.error(pos, character_at(line.text, pos) +
+                                       " is a control byte; hex text holds none but blanks and line breaks");
+    return std::nullopt;
 }
 
 // hexdump and od without -C print 16-bit words, whose bytes are in the
@@ -121,32 +153,98 @@ HexTextError word_dump(const Line &line, std::size_t pos, std::string_view group
                                "output of hexdump -C or xxd instead");
 }
 
-// Appends the bytes of the groups in line.text[begin, end): hex digits, two
-// a byte, the groups separated by blanks or colons. Where `single_bytes`,
-// every group is one byte.
-void read_groups(const Line &line, std::size_t begin, std::size_t end, std::vector<unsigned char> &out,
-                 bool single_bytes = false)
+// Where the groups of a line end: at its end (plain hex), at the first two
+// spaces after them (xxd's text column), at a bar (hexdump -C's).
+enum class ColumnStart { none, two_spaces, bar };
+
+// xxd's own line of sixteen bytes after its offset: " hhhh" eight times,
+// then the two spaces before the text column. Its bytes are appended, and
+// where the text column starts is returned; nothing for any other line,
+// which read_groups reads digit by digit (to the same bytes, where this
+// reads them).
+std::optional<std::size_t> read_whole_xxd_line(std::string_view t, std::size_t begin, std::vector<unsigned char> &out)
+{
+    constexpr std::size_t groups = 8;
+    constexpr std::size_t column = groups * 5; // from begin
+    if (t.size() < begin + column + 2 || t[begin + column] != ' ' || t[begin + column + 1] != ' ')
+        return std::nullopt;
+    unsigned char bytes[2 * groups];
+    int seen = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const char *group = t.data() + begin + 5 * g;
+        if (group[0] != ' ')
+            return std::nullopt;
+        const int a = kind_of(group[1]);
+        const int b = kind_of(group[2]);
+        const int c = kind_of(group[3]);
+        const int d = kind_of(group[4]);
+        seen |= a | b | c | d;
+        bytes[2 * g] = static_cast<unsigned char>((a & 15) * 16 + (b & 15));
+        bytes[2 * g + 1] = static_cast<unsigned char>((c & 15) * 16 + (d & 15));
+    }
+    if (seen >= blank_kind)
+        return std::nullopt;
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
+    return begin + column;
+}
+
+// Appends the bytes of the groups of line.text from `begin` on, in one pass:
+// hex digits, two a byte, the groups separated by blanks or colons; where
+// `single_bytes`, every group is one byte. Returns where they end, by
+// `column`.
+std::size_t read_groups(const Line &line, std::size_t begin, ColumnStart column, std::vector<unsigned char> &out,
+                        bool single_bytes = false)
 {
     const std::string_view t = line.text;
+    if (column == ColumnStart::two_spaces)
+        if (const std::optional<std::size_t> text_start = read_whole_xxd_line(t, begin, out))
+            return *text_start;
+    const std::size_t size = t.size();
+    const auto value = [&](std::size_t at) { return kind_of(t[at]); };
+    const auto separates = [&](char c) { return is_blank(c) || c == ':' || (column == ColumnStart::bar && c == '|'); };
+    // Room for a byte every two characters, given back at the end.
+    const std::size_t held = out.size();
+    out.resize(held + (size - std::min(begin, size)) / 2);
+    unsigned char *const first = out.data() + held;
+    unsigned char *next = first;
+    const auto done = [&](std::size_t at) {
+        out.resize(held + static_cast<std::size_t>(next - first));
+        return at;
+    };
+    bool past_blanks = false;
     std::size_t pos = begin;
-    while (pos < end) {
-        if (is_blank(t[pos]) || t[pos] == ':') {
-            ++pos;
-            continue;
+    for (;;) {
+        for (; pos < size && value(pos) >= blank_kind; ++pos) {
+            const char c = t[pos];
+            if (c == ' ' && column != ColumnStart::two_spaces)
+                continue;
+            if ((column == ColumnStart::bar && c == '|') ||
+                (column == ColumnStart::two_spaces && past_blanks && c == ' ' && pos + 1 < size && t[pos + 1] == ' '))
+                return done(pos);
+            if (!separates(c))
+                throw line.error(pos, character_at(t, pos) + " is not a hex digit");
+            past_blanks = past_blanks || c == ':';
         }
-        std::size_t group_end = pos;
-        while (group_end < end && hex_digit(t[group_end]) >= 0)
-            ++group_end;
-        const std::string_view group = t.substr(pos, group_end - pos);
-        if (group_end < end && !is_blank(t[group_end]) && t[group_end] != ':')
-            throw line.error(group_end, character_at(t, group_end) + " is not a hex digit");
-        if (single_bytes && group.size() != 2)
-            throw word_dump(line, pos, group);
-        if (group.size() % 2 != 0)
-            throw line.error(pos, "the group " + quote(group) + " has an odd number of hex digits");
-        for (std::size_t i = 0; i < group.size(); i += 2)
-            out.push_back(static_cast<unsigned char>(hex_digit(group[i]) * 16 + hex_digit(group[i + 1])));
-        pos = group_end;
+        if (pos == size)
+            return done(pos);
+        past_blanks = true;
+        const std::size_t group = pos;
+        for (; pos + 1 < size; pos += 2) {
+            const int high = value(pos);
+            const int low = value(pos + 1);
+            if ((high | low) >= blank_kind)
+                break;
+            *next++ = static_cast<unsigned char>(high * 16 + low);
+        }
+        if (pos < size && value(pos) < blank_kind)
+            ++pos; // an odd digit
+        if (pos < size && !separates(t[pos]))
+            throw line.error(pos, character_at(t, pos) + " is not a hex digit");
+        const std::size_t digits = pos - group;
+        if (single_bytes && digits != 2)
+            throw word_dump(line, group, t.substr(group, digits));
+        if (digits % 2 != 0)
+            throw line.error(group, "the group " + quote(t.substr(group, digits)) + " has an odd number of hex digits");
     }
 }
 
@@ -191,11 +289,49 @@ bool looks_like_offset(std::string_view first, std::string_view next)
 
 } // namespace
 
+namespace {
+
+// The text column's character for each byte: printable ASCII as itself,
+// every other byte a dot.
+constexpr std::array<char, 256> column_characters = [] {
+    std::array<char, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[static_cast<std::size_t>(byte)] = byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
+    return table;
+}();
+
+char column_character(unsigned char byte)
+{
+    return column_characters[byte];
+}
+
+// The size of the text column of the bytes without its trailing blanks.
+std::size_t shown_size(const std::vector<unsigned char> &bytes)
+{
+    std::size_t size = bytes.size();
+    while (size > 0 && bytes[size - 1] == ' ')
+        --size;
+    return size;
+}
+
+// Whether `text` is the first `size` characters of the text column of the bytes.
+bool shows(std::string_view text, const std::vector<unsigned char> &bytes, std::size_t size)
+{
+    if (text.size() != size)
+        return false;
+    unsigned differs = 0; // no branch a character
+    for (std::size_t i = 0; i < size; ++i)
+        differs |= static_cast<unsigned char>(text[i] ^ column_character(bytes[i]));
+    return differs == 0;
+}
+
+} // namespace
+
 std::string text_column(const unsigned char *bytes, std::size_t size)
 {
-    std::string text;
+    std::string text(size, '.');
     for (std::size_t i = 0; i < size; ++i)
-        text += bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.';
+        text[i] = column_character(bytes[i]);
     return text;
 }
 
@@ -256,13 +392,18 @@ void check_no_offset(const Line &line, std::size_t form_line)
 // (digits) is 0.
 bool offset_is_zero(const Line &line, bool xxd)
 {
-    std::string_view offset = line.first_token();
-    if (xxd) {
-        if (offset.empty() || offset.back() != ':')
-            return false;
-        offset.remove_suffix(1);
-    }
-    return !offset.empty() && offset.size() <= 16 && offset.find_first_not_of('0') == std::string_view::npos;
+    // Most lines tell at their first digit that is not 0.
+    const std::string_view t = line.text;
+    const std::size_t begin = line.skip_blanks(0);
+    std::size_t end = begin;
+    while (end < t.size() && t[end] == '0')
+        ++end;
+    const std::size_t zeros = end - begin;
+    if (xxd && end < t.size() && t[end] == ':')
+        ++end;
+    else if (xxd)
+        return false;
+    return zeros > 0 && zeros <= 16 && (end == t.size() || is_blank(t[end]));
 }
 
 } // namespace
@@ -328,8 +469,9 @@ void HexLineReader::read(std::string_view text, std::size_t number, HexLine &out
     const Line line{text, number};
     if (state_ == State::skipping || line.blank())
         return;
+    const Layout layout = layout_;
+    const std::size_t form_line = form_line_;
     try {
-        check_no_control_byte(line);
         if (layout_ == Layout::unknown) {
             const Form form = form_of(line);
             layout_ = form == Form::plain ? Layout::plain : form == Form::xxd ? Layout::xxd : Layout::hexdump;
@@ -342,12 +484,18 @@ void HexLineReader::read(std::string_view text, std::size_t number, HexLine &out
             out.starts_entry = true;
         }
         if (layout_ == Layout::plain)
-            read_groups(line, 0, text.size(), out.bytes);
+            read_groups(line, 0, ColumnStart::none, out.bytes);
         else
             read_offset_line(text, number, out);
     } catch (const HexTextError &) {
         state_ = State::skipping;
         repeat_mark_ = 0;
+        if (std::optional<HexTextError> fault = control_byte_fault(line)) {
+            // As if the line had been refused before anything was read of it.
+            layout_ = layout;
+            form_line_ = form_line;
+            throw *std::move(fault);
+        }
         throw;
     }
 }
@@ -359,7 +507,8 @@ void HexLineReader::refuse_long(std::string_view held, std::size_t number, std::
     state_ = State::skipping;
     repeat_mark_ = 0;
     const Line line{held, number};
-    check_no_control_byte(line);
+    if (std::optional<HexTextError> fault = control_byte_fault(line))
+        throw *std::move(fault);
     throw line.error(held.size(), "the line runs on past " + std::to_string(bound) +
                                       " bytes, far longer than a line of any dump, and is not read");
 }
@@ -403,9 +552,10 @@ void HexLineReader::read_offset_line(std::string_view text, std::size_t number, 
             throw line.error(begin, "an offset and a colon were expected, as on the first line");
         offset_text.remove_suffix(1);
     }
-    if (!all_hex(offset_text) || offset_text.size() > 16)
+    const std::optional<std::uint64_t> offset_read = offset_value(offset_text);
+    if (!offset_read)
         throw line.error(begin, "an offset in hex digits was expected, not " + quote(offset_text));
-    const std::uint64_t offset = hex_value(offset_text);
+    const std::uint64_t offset = *offset_read;
 
     if (!have_base_) {
         base_ = offset;
@@ -437,13 +587,11 @@ void HexLineReader::read_offset_line(std::string_view text, std::size_t number, 
         throw line.error(begin, "offset " + hex_number(offset) + " where the bytes above end at " + hex_number(next_));
     }
 
-    // Where the bytes of a line end and its text column begins: at the bar
-    // in hexdump -C, at the two spaces after the groups in xxd.
-    std::size_t text_start = hexdump ? text.find('|', end) : text.find("  ", line.skip_blanks(end));
-    if (text_start == std::string_view::npos)
-        text_start = text.size();
+    // The bytes of a line end and its text column begins at the bar in
+    // hexdump -C, at the two spaces after the groups in xxd.
     std::vector<unsigned char> &bytes = out.bytes;
-    read_groups(line, end, text_start, bytes, hexdump);
+    const std::size_t text_start =
+        read_groups(line, end, hexdump ? ColumnStart::bar : ColumnStart::two_spaces, bytes, hexdump);
     if (!bytes.empty() && bytes.size() - 1 > last_offset - offset)
         throw line.error(begin, "the bytes of the line run past offset " + hex_number(last_offset) +
                                     ", the last that an offset of sixteen hex digits gives");
@@ -458,16 +606,19 @@ void HexLineReader::read_offset_line(std::string_view text, std::size_t number, 
             given.remove_suffix(1);
     }
     if (!given.empty()) {
-        const std::string expected = text_column(bytes.data(), bytes.size());
-        const std::string_view shown = without_trailing_blanks(expected);
+        // xxd pads the column of a short last line with blanks before it.
+        const std::size_t size = shown_size(bytes);
         const bool matches =
-            hexdump ? without_trailing_blanks(given) == shown
-                    : given.size() >= shown.size() && given.substr(given.size() - shown.size()) == shown &&
-                          without_trailing_blanks(given.substr(0, given.size() - shown.size())).empty();
-        if (!matches)
+            hexdump ? shows(without_trailing_blanks(given), bytes, size)
+                    : given.size() >= size && shows(given.substr(given.size() - size), bytes, size) &&
+                          without_trailing_blanks(given.substr(0, given.size() - size)).empty();
+        if (!matches) {
+            const std::string expected = text_column(bytes.data(), bytes.size());
             throw line.error(hexdump ? text_start : text_start + 2,
-                             "the text column does not show the bytes before it (" + std::string(shown) +
+                             "the text column does not show the bytes before it (" +
+                                 std::string(without_trailing_blanks(expected)) +
                                  "); a dump of swapped words, such as xxd -e prints, reads wrong");
+        }
     }
 
     if (bytes.empty())

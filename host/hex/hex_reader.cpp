@@ -42,9 +42,11 @@ void HexReader::skip_byte_order_mark()
         at_ = 3;
 }
 
-// The next line into line_, up to its line feed or the end of the text:
+// The next line into text_, up to its line feed or the end of the text:
 // after the last line feed comes one more line, which is not read when it
-// is empty but counts (a message about the end of the text names it).
+// is empty but counts (a message about the end of the text names it). A
+// line that the buffer holds whole is read where it is, until the next
+// call; only one that runs across a refill is gathered in line_.
 bool HexReader::fetch_line()
 {
     if (text_done_)
@@ -57,12 +59,18 @@ bool HexReader::fetch_line()
     for (;;) {
         if (at_ == end_ && !fill()) {
             text_done_ = true;
+            text_ = line_;
             return !line_.empty();
         }
         const char *from = buffer_.data() + at_;
         const std::size_t size = end_ - at_;
         const auto *feed = static_cast<const char *>(std::memchr(from, '\n', size));
         const std::size_t length = feed != nullptr ? static_cast<std::size_t>(feed - from) : size;
+        if (feed != nullptr && line_.empty() && length <= HexStream::max_line_bytes) {
+            text_ = std::string_view(from, length);
+            at_ += length + 1;
+            return true;
+        }
         // Past the bound, the rest of the line is passed over, not held.
         const std::size_t room = HexStream::max_line_bytes - line_.size();
         cut_ = cut_ || length > room;
@@ -70,6 +78,7 @@ bool HexReader::fetch_line()
         at_ += length;
         if (feed != nullptr) {
             ++at_;
+            text_ = line_;
             return true;
         }
     }
@@ -131,13 +140,13 @@ bool HexReader::next(HexChunk &chunk)
         }
         // Where the line ends the entry before it and that cannot end so,
         // the line stays, to begin the next entry at the next call.
-        lines_.begins_entry(line_, number_);
+        lines_.begins_entry(text_, number_);
         have_line_ = false;
         if (cut_) {
-            lines_.refuse_long(line_, number_, HexStream::max_line_bytes);
+            lines_.refuse_long(text_, number_, HexStream::max_line_bytes);
             continue;
         }
-        lines_.read(line_, number_, got_);
+        lines_.read(text_, number_, got_);
         pending_ = true;
         start_ = got_.starts_entry;
         run_left_ = got_.repeats;

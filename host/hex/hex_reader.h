@@ -40,7 +40,8 @@ private:
     std::size_t end_ = 0; // the end of what buffer_ holds
     bool source_done_ = false;
 
-    std::string line_;       // the line read, without its line feed
+    std::string line_;       // a line that the buffer did not hold whole, without its line feed
+    std::string_view text_;  // the line read: into buffer_, or line_
     std::size_t number_ = 0; // its number, from 1
     bool cut_ = false;       // it runs past max_line_bytes, which line_ holds
     bool text_done_ = false; // no line follows

@@ -60,7 +60,54 @@ struct LocalSeconds {
 // The instant that the process's time zone shows as `time`: mktime with
 // tm_isdst -1, and then every other offset that the zone has within two
 // days of it, so that a time shown twice is told from one shown once.
+// Each call asks the C library some fifty times; LocalClock gives the same
+// answers from what it has found of the zone before.
 LocalSeconds local_seconds(const CalendarTime &time);
+
+// local_seconds for many times of one time zone: it finds the spans of UTC
+// over which the zone's offset and daylight saving flag stay the same, once
+// each (probing a quarter of a day apart and bisecting to the second where
+// they change), and answers from them without asking the C library again.
+// Times near each other, as a capture's are, mostly fall in spans that it
+// holds already. It assumes, as local_seconds's own probes do, that the
+// zone keeps an offset for at least a quarter of a day; a zone whose clock
+// counts leap seconds, and times within days of the ends of 32-bit seconds,
+// go to local_seconds. It holds a few spans, for the TZ in force when it
+// was made: make another after a change of TZ. Not for use by two threads
+// at once.
+class LocalClock {
+public:
+    LocalSeconds seconds_of(const CalendarTime &time);
+
+private:
+    // The instants first to last (UTC seconds) show the time offset seconds
+    // ahead of UTC.
+    // Left uninitialised in the array, so that a clock costs nothing to
+    // make: only spans_[0, count_) are ever read.
+    struct Span {
+        std::int64_t first;
+        std::int64_t last;
+        std::int64_t offset;
+        bool dst;
+    };
+    struct Shown {
+        std::int64_t offset = 0;
+        bool dst = false;
+        bool operator==(const Shown &) const = default;
+    };
+
+    static constexpr int max_spans = 16;
+
+    bool cover(std::int64_t from, std::int64_t to);
+    bool extend(std::int64_t bound, bool up);
+    std::optional<Shown> ask(std::int64_t instant);
+    std::int64_t offset_at(std::int64_t instant) const;
+    bool one_span(std::int64_t from, std::int64_t to) const;
+
+    Span spans_[max_spans];
+    int count_ = 0;             // spans_[0, count_) lie in order, each right after the one before
+    bool counts_leaps_ = false; // the zone's shown time is not UTC plus its offset
+};
 
 // Why a time did not give seconds, for a message: "is shown twice in the
 // time zone (a clock change repeats it)".

@@ -178,6 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "error: line 2, column 11: '\\x1B' is a control byte; hex text holds none but blanks and line "
                    "breaks",
                    "entry 3: 64"}},
+        // A line refused for a control byte tells no form: the next block is read afresh.
+        StreamRow{"control_byte_on_the_first_line_then_a_dump", "de\x07\n\n00000000: 61  a\n",
+                  {"error: line 1, column 3: '\\x07' is a control byte; hex text holds none but blanks and line "
+                   "breaks",
+                   "entry 3: 61"}},
         StreamRow{"bad_plain_block_then_next", "de xy\nab\n\nbe ef\n",
                   {"error: line 1, column 4: 'x' is not a hex digit", "entry 4: beef"}},
         StreamRow{"xxd_lines_in_plain_hex", "de ad\n\n00000002: be ef\n00000004: 01\n\n02\n",
