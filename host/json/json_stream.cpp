@@ -53,6 +53,9 @@ public:
     {
     }
 
+    // Counts lines from `line` on.
+    void start_at_line(std::size_t line) { next_.line = line; }
+
     // The next byte, or -1 at the end of the input.
     int peek()
     {
@@ -436,6 +439,12 @@ class JsonStream::Reader {
 public:
     Reader(ByteSource &source, Options options) : cursor_(source, options.max_bytes), one_document_(options.one_document)
     {
+        if (options.lines_after && !one_document_) {
+            cursor_.start_at_line(options.first_line);
+            form_ = Form::lines;
+            state_ = State::values;
+            entries_ = options.values_before;
+        }
     }
 
     bool next(JsonEntry &entry)
@@ -459,6 +468,7 @@ public:
 
     bool can_continue() const { return state_ != State::finished; }
     Form form() const { return form_; }
+    std::size_t values_read() const { return entries_; }
 
     // --- The parser's events for an entry --------------------------------
     bool null() { return scalar(nullptr, bare_start()); }
@@ -936,6 +946,11 @@ bool JsonStream::can_continue() const
 JsonStream::Form JsonStream::form() const
 {
     return reader_->form();
+}
+
+std::size_t JsonStream::values_read() const
+{
+    return reader_->values_read();
 }
 
 } // namespace exlog::codec

@@ -48,7 +48,18 @@ void JsonOutput::take(const Entry &entry)
 
 void CsvOutput::take(const Entry &entry)
 {
-    csv_.write(decoded(entry, report_));
+    const nlohmann::ordered_json json = decoded(entry, report_);
+    if (header_mark_) {
+        header_mark_();
+        header_mark_ = nullptr;
+    }
+    csv_.write(json);
+}
+
+void CsvOutput::mark_once(std::function<void()> mark)
+{
+    header_mark_ = std::move(mark);
+    csv_ = CsvWriter(stdout, false);
 }
 
 void SummaryOutput::take(const Entry &entry)

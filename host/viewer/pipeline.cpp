@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <string>
 
+#include "viewer/bytes_source.h"
 #include "viewer/data_types.h"
 #include "viewer/entry_source.h"
+#include "viewer/json_source.h"
+#include "viewer/parallel_inputs.h"
 #include "exception_report_layout.h"
 #include "viewer/input_format.h"
 #include "record/log_slots.h"
 #include "common/out_of_memory.h"
-#include "viewer/selection.h"
 
 namespace exlog::view {
 
@@ -20,58 +22,14 @@ std::string count_of(std::uint64_t n, const char *thing)
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
-// The slots of each log that are not shown: the free ones counted, each
-// of the others (in_use neither 0 nor 1) named, as the shell stand-in names
-// them. With --all-slots they are shown instead.
-class SlotTally {
-public:
-    SlotTally(Report &report, bool all_slots) : report_(report), all_slots_(all_slots) {}
+// An entry that no output can show: unreadable, or too short.
+bool is_skipped(const Entry &entry)
+{
+    return !entry.unreadable.empty() || !too_short(entry).empty();
+}
 
-    // Whether the entry goes on to the sink.
-    bool pass(const Entry &entry)
-    {
-        if (!entry.slot)
-            return true;
-        if (entry.source != source_ || entry.number != number_) {
-            finish();
-            source_ = entry.source;
-            number_ = entry.number;
-            place_ = entry.place;
-        }
-        ++slots_;
-        if (all_slots_ || is_shown_slot(entry) || entry.bytes.size() <= log_record::in_use.offset)
-            return true;
-        if (const std::string why = codec::why_slot_not_shown(entry.bytes.data()); !why.empty())
-            report_.note(where(entry), why, some_not_shown);
-        else
-            ++free_;
-        return false;
-    }
+} // namespace
 
-    // The count of the log seen last.
-    void finish()
-    {
-        if (free_ > 0)
-            report_.note(place_, count_of(free_, "free slot") + " of " + std::to_string(slots_) +
-                                     " not shown (--all-slots shows them)",
-                         all_shown);
-        source_.clear();
-        number_ = 0;
-        slots_ = free_ = 0;
-    }
-
-private:
-    Report &report_;
-    bool all_slots_;
-    std::string source_;
-    std::size_t number_ = 0;
-    std::string place_;
-    std::uint64_t slots_ = 0;
-    std::uint64_t free_ = 0;
-};
-
-// An entry that the input gave more bytes than its record: the rest, which
-// no one reads, is told.
 void tell_unread(const Entry &entry, Report &report)
 {
     if (entry.size <= entry.bytes.size())
@@ -94,11 +52,7 @@ bool output_failed()
     return std::ferror(stdout) != 0;
 }
 
-// An entry that no output can show: unreadable, or too short.
-bool is_skipped(const Entry &entry)
-{
-    return !entry.unreadable.empty() || !too_short(entry).empty();
-}
+namespace {
 
 // What the selection looks at in an entry, as entry_keys finds it in the
 // entry's --json form: whether it is skipped, its stamp and its device.
@@ -120,54 +74,81 @@ EntryKeys keys_of(const Entry &entry, bool needed)
 
 } // namespace
 
+InputOutcome read_input(const std::string &file, const ViewOptions &options, Report &report, SlotTally &tally,
+                        bool keys_needed, const OfferEntry &offer, const InputPiece *piece)
+{
+    InputOutcome outcome;
+    const auto read_entries = [&](EntrySource &source) {
+        for (Entry entry; !output_failed() && source.next(entry);) {
+            outcome.given = true;
+            outcome.slots_met = outcome.slots_met || entry.slot.has_value();
+            outcome.all_skipped = outcome.all_skipped && is_skipped(entry);
+            if (!tally.pass(entry))
+                continue;
+            const EntryKeys keys = keys_of(entry, keys_needed);
+            offer(std::move(entry), keys);
+        }
+    };
+    try {
+        host::read_naming_file<InputError>(file == "-" ? std::string("standard input") : file, [&] {
+            if (piece != nullptr) {
+                PieceInput bytes(file, *piece);
+                if (piece->form == InputPiece::Form::slots) {
+                    read_entries(*slot_piece_entries(binary_chunks(bytes), file, report,
+                                                     SlotPieceStart{piece->first_slot, piece->shown_before}));
+                    return;
+                }
+                std::optional<JsonLinesStart> start;
+                if (!piece->first)
+                    start = JsonLinesStart{piece->first_line, piece->values_before};
+                const std::unique_ptr<JsonLinesPiece> source = json_lines_piece(bytes, file, report, start);
+                read_entries(*source);
+                outcome.as_whole = source->read_as_whole(piece->lines_with_values);
+                return;
+            }
+            Input input(file);
+            // Text in another encoding is read as UTF-8 from the start.
+            if (!options.data_type && !options.slots && options.format != InputFormat::binary &&
+                options.format != InputFormat::hex)
+                if (const TextEncoding encoding = encoding_of(input.head(), input.head_is_whole());
+                    encoding != TextEncoding::utf8) {
+                    input.read_as(encoding);
+                    if (encoding == TextEncoding::windows1252)
+                        report.say(input.name() + ": not UTF-8; read as Windows-1252", all_shown);
+                }
+            // An empty export among many is named and passed over: it
+            // holds no entry, which does not stop the others. Given a
+            // data type, an empty file is an entry without bytes.
+            if (!options.data_type && !options.slots && is_empty_input(input.head(), input.head_is_whole())) {
+                report.empty_input(input.name());
+                return;
+            }
+            read_entries(*open_source(input, options, report));
+        });
+    } catch (const InputError &e) {
+        report.input_fault(e.what());
+    }
+    return outcome;
+}
+
 void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
 {
+    if (view_side_by_side(options, sink, report))
+        return;
     EntrySelection<Entry> selection(options);
     const auto emit = [&](const Entry &entry) {
         sink.take(entry);
         tell_unread(entry, report);
     };
+    const OfferEntry offer = [&](Entry &&entry, const EntryKeys &keys) { selection.offer(keys, std::move(entry), emit); };
     bool slots_met = options.slots; // a listing of slots has no line of the time zone
     for (const std::string &file : options.files) {
         report.begin_input();
-        bool given = false;
-        bool all_skipped = true; // every entry given is one that cannot be shown
         SlotTally tally(report, options.all_slots);
-        try {
-            host::read_naming_file<InputError>(file == "-" ? std::string("standard input") : file, [&] {
-                Input input(file);
-                // Text in another encoding is read as UTF-8 from the start.
-                if (!options.data_type && !options.slots && options.format != InputFormat::binary &&
-                    options.format != InputFormat::hex)
-                    if (const TextEncoding encoding = encoding_of(input.head(), input.head_is_whole());
-                        encoding != TextEncoding::utf8) {
-                        input.read_as(encoding);
-                        if (encoding == TextEncoding::windows1252)
-                            report.say(input.name() + ": not UTF-8; read as Windows-1252", all_shown);
-                    }
-                // An empty export among many is named and passed over: it
-                // holds no entry, which does not stop the others. Given a
-                // data type, an empty file is an entry without bytes.
-                if (!options.data_type && !options.slots && is_empty_input(input.head(), input.head_is_whole())) {
-                    report.empty_input(input.name());
-                    return;
-                }
-                const std::unique_ptr<EntrySource> source = open_source(input, options, report);
-                for (Entry entry; !output_failed() && source->next(entry);) {
-                    given = true;
-                    slots_met = slots_met || entry.slot.has_value();
-                    all_skipped = all_skipped && is_skipped(entry);
-                    if (!tally.pass(entry))
-                        continue;
-                    const EntryKeys keys = keys_of(entry, selection.needs_keys());
-                    selection.offer(keys, std::move(entry), emit);
-                }
-            });
-        } catch (const InputError &e) {
-            report.input_fault(e.what());
-        }
+        const InputOutcome read = read_input(file, options, report, tally, selection.needs_keys(), offer);
+        slots_met = slots_met || read.slots_met;
         tally.finish();
-        report.end_input(given, given && all_skipped);
+        report.end_input(read.given, read.given && read.all_skipped);
         if (output_failed())
             break;
     }

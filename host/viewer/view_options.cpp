@@ -61,6 +61,12 @@ std::size_t entry_count(const nlohmann::json &value)
     return static_cast<std::size_t>(codec::json_integer(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+// --jobs: processes that read inputs side by side.
+std::size_t job_count(const nlohmann::json &value)
+{
+    return static_cast<std::size_t>(codec::json_integer(value, 1, 1024));
+}
+
 // --wrap-width: columns of a terminal, 0 for none.
 std::size_t wrap_width(const nlohmann::json &value)
 {
@@ -153,6 +159,10 @@ ViewOptions parse_options(int argc, const char *const argv[])
             case Option::dev_id:
                 options.dev_ids.push_back(
                     value_as(arg, option.value(), codec::json_integer<std::uint16_t>, "a device id, 0 to 65535"));
+                break;
+            case Option::jobs:
+                option.once("number of jobs", "-j, --jobs");
+                options.jobs = value_as(arg, option.value(), job_count, "a number of processes, 1 to 1024");
                 break;
             case Option::plugin:
                 option.once("plug-in", "--plugin");

@@ -48,6 +48,9 @@ struct ViewOptions {
     std::optional<std::int32_t> since;
     std::optional<std::int32_t> until;
     std::vector<std::uint16_t> dev_ids;
+    // Processes that read the inputs side by side (parallel_inputs.h);
+    // none: as many as the processors that the program may run on.
+    std::optional<std::size_t> jobs;
     std::string plugin; // empty: the one beside the program
     bool help = false;
     bool version = false;

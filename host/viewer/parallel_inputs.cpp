@@ -1,0 +1,611 @@
+#include "viewer/parallel_inputs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/standard_output.h"
+#include "shell/plugin_loader.h"
+#include "viewer/checked_output.h"
+#include "viewer/pipeline.h"
+#include "viewer/work_events.h"
+#include "viewer/work_pieces.h"
+
+namespace exlog::view {
+
+namespace {
+
+// The most processes, and the pieces of one input: each item that is done
+// and not yet copied holds two descriptors in the parent.
+constexpr std::size_t most_jobs = 128;
+constexpr std::size_t most_pieces = 64;
+// A piece is no smaller than this; EXCEPTIONLOG_VIEW_PIECE_BYTES sets
+// another size, for tests that cut small inputs.
+constexpr std::uint64_t least_piece_bytes = std::uint64_t{1} << 20;
+
+std::uint64_t piece_bytes_for(std::uint64_t size, std::size_t jobs)
+{
+    if (const char *set = std::getenv("EXCEPTIONLOG_VIEW_PIECE_BYTES"); set != nullptr && *set != '\0')
+        return std::max<std::uint64_t>(std::strtoull(set, nullptr, 10), size / (4 * most_pieces) + 1);
+    const std::uint64_t pieces = std::min<std::uint64_t>(most_pieces, 2 * jobs);
+    return std::max(least_piece_bytes, size / pieces + 1);
+}
+
+// A file under TMPDIR (else /tmp), removed at once: it lasts while open.
+int temporary_file()
+{
+    const char *dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/exceptionlog-view.XXXXXX";
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(path.c_str());
+    return fd;
+}
+
+bool is_open(int fd)
+{
+    return ::fcntl(fd, F_GETFD) != -1;
+}
+
+// What the parent asks of a worker.
+struct Request {
+    std::uint64_t input = 0; // in options.files
+    bool whole = true;
+    InputPiece piece;
+};
+
+// What a worker answers, with the descriptors of the item's output and
+// events.
+struct Result {
+    InputOutcome outcome;
+    bool captured = false; // an entry of a console capture went to the sink
+    int status = all_shown;
+    bool faulted = false;
+    bool empty = false;
+    std::uint64_t slots = 0; // a piece of a log: its tally, not yet told
+    std::uint64_t free_slots = 0;
+    int temporary_error = 0; // a write to the temporary files failed
+};
+
+bool send_result(int socket, const Result &result, int out, int events)
+{
+    iovec data{const_cast<Result *>(&result), sizeof result};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(2 * sizeof(int));
+    const int fds[2] = {out, events};
+    std::memcpy(CMSG_DATA(header), fds, sizeof fds);
+    ssize_t sent = 0;
+    do
+        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(sizeof result);
+}
+
+// False where the worker has gone.
+bool receive_result(int socket, Result &result, int &out, int &events)
+{
+    iovec data{&result, sizeof result};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got = 0;
+    do
+        got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof result))
+        return false;
+    const cmsghdr *header = CMSG_FIRSTHDR(&message);
+    if (header == nullptr || header->cmsg_type != SCM_RIGHTS || header->cmsg_len != CMSG_LEN(2 * sizeof(int)))
+        return false;
+    int fds[2];
+    std::memcpy(fds, CMSG_DATA(header), sizeof fds);
+    out = fds[0];
+    events = fds[1];
+    return true;
+}
+
+// A worker's side: items one at a time until the parent closes its end
+// (or is gone: the worker is then killed).
+[[noreturn]] void work(int socket, pid_t parent, const ViewOptions &options, EntrySink &sink, Report &report)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(0);
+    for (;;) {
+        Request request;
+        ssize_t got = 0;
+        do
+            got = ::recv(socket, &request, sizeof request, 0);
+        while (got < 0 && errno == EINTR);
+        if (got != static_cast<ssize_t>(sizeof request))
+            ::_exit(0);
+        Result result;
+        const int out = temporary_file();
+        const int events_fd = temporary_file();
+        if (out < 0 || events_fd < 0) {
+            result.temporary_error = errno != 0 ? errno : EIO;
+        } else {
+            std::fflush(stdout);
+            ::dup2(out, STDOUT_FILENO);
+            std::clearerr(stdout);
+            WorkEventWriter events(events_fd);
+            const auto offset = [] { return static_cast<std::uint64_t>(ftello(stdout)); };
+            report = Report([&](const std::string &line) { events.add({offset(), WorkEvent::Kind::message, line}); });
+            sink.mark_once([&] { events.add({offset(), WorkEvent::Kind::once, {}}); });
+            report.begin_input();
+            SlotTally tally(report, options.all_slots);
+            EntrySelection<Entry> selection(options); // without --tail: each entry chosen as it comes
+            const auto emit = [&](const Entry &entry) {
+                result.captured = result.captured || entry.captured.has_value();
+                sink.take(entry);
+                tell_unread(entry, report);
+            };
+            const OfferEntry offer = [&](Entry &&entry, const EntryKeys &keys) {
+                selection.offer(keys, std::move(entry), emit);
+            };
+            const std::string &file = options.files[request.input];
+            const InputPiece *piece = request.whole ? nullptr : &request.piece;
+            try {
+                result.outcome = read_input(file, options, report, tally, selection.needs_keys(), offer, piece);
+                if (piece != nullptr && piece->form == InputPiece::Form::slots) {
+                    result.slots = tally.slots();
+                    result.free_slots = tally.free_slots();
+                } else if (piece != nullptr && !piece->last && tally.free_slots() > 0) {
+                    result.outcome.as_whole = false; // its count is told after the next piece's first slot
+                } else {
+                    tally.finish();
+                }
+            } catch (const UsageError &e) {
+                events.add({offset(), WorkEvent::Kind::usage, e.what()});
+            } catch (const shell::LoadError &e) {
+                events.add({offset(), WorkEvent::Kind::load, e.what()});
+            } catch (const WriteError &e) {
+                result.temporary_error = e.error_number != 0 ? e.error_number : EIO;
+            } catch (const std::exception &e) {
+                events.add({offset(), WorkEvent::Kind::failure, e.what()});
+            }
+            errno = 0;
+            if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && result.temporary_error == 0)
+                result.temporary_error = errno != 0 ? errno : EIO;
+            if (!events.finish() && result.temporary_error == 0)
+                result.temporary_error = errno != 0 ? errno : EIO;
+            result.status = report.status();
+            result.faulted = report.input_faulted();
+            result.empty = report.input_empty();
+        }
+        const bool sent = send_result(socket, result, out, events_fd);
+        if (out >= 0)
+            ::close(out);
+        if (events_fd >= 0)
+            ::close(events_fd);
+        if (!sent)
+            ::_exit(0);
+    }
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int socket = -1;
+    std::optional<std::size_t> item; // the one it reads
+};
+
+// An item of the work: an input, or a piece of one, and what it gave.
+struct Item {
+    Item(std::size_t input_, std::optional<InputPiece> piece_) : input(input_), piece(std::move(piece_)) {}
+    std::size_t input = 0;
+    std::optional<InputPiece> piece;
+    bool sent = false;
+    bool done = false;
+    Result result;
+    int out = -1;
+    int events = -1;
+};
+
+class Pool {
+public:
+    Pool(const ViewOptions &options, EntrySink &sink, Report &report, std::size_t jobs)
+        : options_(options), sink_(sink), report_(report), jobs_(jobs), window_(jobs + most_pieces)
+    {
+    }
+
+    ~Pool()
+    {
+        for (Worker &worker : workers_)
+            if (worker.socket >= 0)
+                ::close(worker.socket);
+        for (Worker &worker : workers_) {
+            if (worker.pid <= 0)
+                continue;
+            ::kill(worker.pid, SIGKILL);
+            while (::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        for (Item &item : items_)
+            close_files(item);
+    }
+
+    Pool(const Pool &) = delete;
+    Pool &operator=(const Pool &) = delete;
+
+    // The items of the first input, planned before the workers start; false
+    // where there is but one item in all.
+    bool worth_it()
+    {
+        plan();
+        return items_.size() > 1;
+    }
+
+    void run()
+    {
+        start_workers();
+        bool slots_met = options_.slots; // a listing of slots has no line of the time zone
+        bool captured = false;
+        while (!items_.empty()) {
+            plan();
+            dispatch();
+            const std::size_t count = first_input_items();
+            if (!ready(count)) {
+                wait_for_result();
+                continue;
+            }
+            if (!read_as_whole(count)) {
+                redo_whole(count);
+                continue;
+            }
+            const bool stop = copy_input(count, slots_met, captured);
+            if (stop)
+                break;
+        }
+        sink_.finish(report_.some_input_read() && !slots_met && !captured);
+    }
+
+private:
+    void start_workers()
+    {
+        std::fflush(nullptr);
+        const pid_t parent = ::getpid();
+        const std::size_t count = next_input_ < options_.files.size() ? jobs_ : std::min(jobs_, items_.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            int pair[2];
+            if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+                throw std::runtime_error(std::string("cannot start the workers: ") + std::strerror(errno));
+            const pid_t pid = ::fork();
+            if (pid < 0) {
+                const int error = errno;
+                ::close(pair[0]);
+                ::close(pair[1]);
+                if (!workers_.empty())
+                    break; // as many as the system gives
+                throw std::runtime_error(std::string("cannot start the workers: ") + std::strerror(error));
+            }
+            if (pid == 0) {
+                ::close(pair[0]);
+                for (const Worker &other : workers_)
+                    ::close(other.socket);
+                work(pair[1], parent, options_, sink_, report_);
+            }
+            ::close(pair[1]);
+            workers_.push_back(Worker{pid, pair[0], std::nullopt});
+        }
+    }
+
+    // Adds the items of the inputs that come next, while the window has
+    // room; an input cut in pieces comes whole.
+    void plan()
+    {
+        while (next_input_ < options_.files.size() && items_.size() < window_) {
+            const std::string &file = options_.files[next_input_];
+            std::uint64_t size = 0;
+            if (struct stat status{}; file != "-" && ::stat(file.c_str(), &status) == 0)
+                size = static_cast<std::uint64_t>(status.st_size);
+            const std::vector<InputPiece> pieces = pieces_of(file, options_, piece_bytes_for(size, jobs_));
+            if (pieces.empty())
+                items_.emplace_back(next_input_, std::nullopt);
+            for (const InputPiece &piece : pieces)
+                items_.emplace_back(next_input_, piece);
+            ++next_input_;
+        }
+    }
+
+    // Gives idle workers the items next in turn; standard input is read by
+    // one worker at a time, in its turn.
+    void dispatch()
+    {
+        for (Worker &worker : workers_) {
+            if (worker.item || worker.socket < 0)
+                continue;
+            // The pieces of the first input all go out: it is copied once
+            // they are all done.
+            const std::size_t limit = std::max(std::min(items_.size(), window_), first_input_items());
+            std::size_t i = 0;
+            for (; i < limit; ++i) {
+                const Item &item = items_[i];
+                if (item.sent)
+                    continue;
+                if (options_.files[item.input] == "-" && stdin_busy())
+                    continue;
+                break;
+            }
+            if (i == limit)
+                return;
+            Request request;
+            request.input = items_[i].input;
+            request.whole = !items_[i].piece;
+            if (items_[i].piece)
+                request.piece = *items_[i].piece;
+            ssize_t sent = 0;
+            do
+                sent = ::send(worker.socket, &request, sizeof request, MSG_NOSIGNAL);
+            while (sent < 0 && errno == EINTR);
+            if (sent != static_cast<ssize_t>(sizeof request))
+                throw std::runtime_error("a worker is gone");
+            items_[i].sent = true;
+            worker.item = serial_ + i;
+        }
+    }
+
+    bool stdin_busy() const
+    {
+        for (const Item &item : items_)
+            if (item.sent && !item.done && options_.files[item.input] == "-")
+                return true;
+        return false;
+    }
+
+    void wait_for_result()
+    {
+        std::vector<pollfd> polls;
+        for (const Worker &worker : workers_)
+            if (worker.item)
+                polls.push_back(pollfd{worker.socket, POLLIN, 0});
+        if (polls.empty())
+            throw std::runtime_error("no worker to read the inputs");
+        while (::poll(polls.data(), polls.size(), -1) < 0)
+            if (errno != EINTR)
+                throw std::runtime_error(std::string("cannot wait for the workers: ") + std::strerror(errno));
+        for (const pollfd &p : polls) {
+            if (p.revents == 0)
+                continue;
+            Worker &worker = *std::find_if(workers_.begin(), workers_.end(),
+                                           [&](const Worker &w) { return w.socket == p.fd; });
+            Item &item = items_[*worker.item - serial_];
+            if (!receive_result(worker.socket, item.result, item.out, item.events))
+                throw std::runtime_error(worker_gone(worker));
+            item.done = true;
+            worker.item.reset();
+        }
+    }
+
+    // What became of a worker that ended before it answered.
+    static std::string worker_gone(Worker &worker)
+    {
+        int status = 0;
+        ::close(worker.socket);
+        worker.socket = -1;
+        pid_t ended = 0;
+        do
+            ended = ::waitpid(worker.pid, &status, 0);
+        while (ended < 0 && errno == EINTR);
+        worker.pid = -1;
+        if (ended > 0 && WIFSIGNALED(status))
+            return std::string("a worker process ended by signal ") + std::to_string(WTERMSIG(status)) + " (" +
+                   strsignal(WTERMSIG(status)) + ")";
+        return "a worker process ended before it read its input";
+    }
+
+    std::size_t first_input_items() const
+    {
+        std::size_t count = 0;
+        while (count < items_.size() && items_[count].input == items_.front().input)
+            ++count;
+        return count;
+    }
+
+    bool ready(std::size_t count) const
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!items_[i].done)
+                return false;
+        return true;
+    }
+
+    bool read_as_whole(std::size_t count) const
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!items_[i].result.outcome.as_whole)
+                return false;
+        return true;
+    }
+
+    // An input whose pieces were not read as the whole input reads them: it
+    // is read whole instead.
+    void redo_whole(std::size_t count)
+    {
+        const std::size_t input = items_.front().input;
+        for (std::size_t i = 0; i < count; ++i)
+            close_files(items_[i]);
+        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(count));
+        serial_ += count - 1;
+        items_.emplace_front(input, std::nullopt);
+    }
+
+    // Copies the first input's items to the output and the report, as its
+    // reading alone would have left them; true where the rest is not read.
+    bool copy_input(std::size_t count, bool &slots_met, bool &captured)
+    {
+        report_.begin_input();
+        SlotTally tally(report_, options_.all_slots);
+        bool given = false;
+        bool all_skipped = true;
+        bool stop = false;
+        for (std::size_t i = 0; i < count && !stop; ++i) {
+            Item &item = items_[i];
+            const Result &result = item.result;
+            if (result.temporary_error != 0)
+                throw std::runtime_error(std::string("a temporary file under TMPDIR: cannot write: ") +
+                                         std::strerror(result.temporary_error));
+            stop = !copy_item(item);
+            report_.raise(result.status);
+            report_.gather_input(result.faulted, result.empty);
+            given = given || result.outcome.given;
+            all_skipped = all_skipped && result.outcome.all_skipped;
+            slots_met = slots_met || result.outcome.slots_met;
+            captured = captured || result.captured;
+            if (item.piece && item.piece->form == InputPiece::Form::slots)
+                tally.gather(options_.files[item.input], result.slots, result.free_slots);
+        }
+        tally.finish();
+        report_.end_input(given, given && all_skipped);
+        for (std::size_t i = 0; i < count; ++i)
+            close_files(items_[i]);
+        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(count));
+        serial_ += count;
+        return stop || output_failed();
+    }
+
+    // The item's output and events in their order; false where the output
+    // failed. An error that ended the program there is thrown.
+    bool copy_item(Item &item)
+    {
+        WorkEventReader events(item.events);
+        std::uint64_t at = 0;
+        for (WorkEvent event; events.next(event);) {
+            if (!copy_output(item.out, at, event.offset))
+                return false;
+            at = event.offset;
+            switch (event.kind) {
+            case WorkEvent::Kind::message:
+                report_.say(event.text, all_shown);
+                break;
+            case WorkEvent::Kind::once:
+                sink_.write_once();
+                break;
+            case WorkEvent::Kind::usage:
+                throw UsageError(event.text);
+            case WorkEvent::Kind::load:
+                throw shell::LoadError(event.text);
+            case WorkEvent::Kind::failure:
+                throw std::runtime_error(event.text);
+            }
+        }
+        struct stat status {};
+        if (::fstat(item.out, &status) != 0)
+            throw std::runtime_error(std::string("a temporary file under TMPDIR: ") + std::strerror(errno));
+        return copy_output(item.out, at, static_cast<std::uint64_t>(status.st_size));
+    }
+
+    // The bytes from `from` to `to` of an item's output to standard output:
+    // by sendfile where it can, else through stdio, whose error flag a
+    // failed write sets, as every write of standard output does.
+    static bool copy_output(int out, std::uint64_t from, std::uint64_t to)
+    {
+        if (output_failed())
+            return false;
+        if (from >= to)
+            return true;
+        host::flush_standard_output();
+        if (output_failed())
+            return false;
+        auto offset = static_cast<off_t>(from);
+        while (static_cast<std::uint64_t>(offset) < to) {
+            const ssize_t n = ::sendfile(STDOUT_FILENO, out, &offset, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                                         to - static_cast<std::uint64_t>(offset), 1U << 30)));
+            if (n > 0)
+                continue;
+            if (n < 0 && errno == EINTR)
+                continue;
+            break; // the rest through stdio, which tells why
+        }
+        char buffer[1 << 16];
+        while (static_cast<std::uint64_t>(offset) < to && !output_failed()) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, to - static_cast<std::uint64_t>(offset)));
+            const ssize_t n = ::pread(out, buffer, want, offset);
+            if (n <= 0)
+                throw std::runtime_error(std::string("a temporary file under TMPDIR: cannot read: ") +
+                                         std::strerror(n < 0 ? errno : EIO));
+            std::fwrite(buffer, 1, static_cast<std::size_t>(n), stdout);
+            offset += n;
+        }
+        host::flush_standard_output();
+        return !output_failed();
+    }
+
+    static void close_files(Item &item)
+    {
+        if (item.out >= 0)
+            ::close(item.out);
+        if (item.events >= 0)
+            ::close(item.events);
+        item.out = item.events = -1;
+    }
+
+    const ViewOptions &options_;
+    EntrySink &sink_;
+    Report &report_;
+    std::size_t jobs_;
+    std::size_t window_; // the most items planned ahead
+    std::vector<Worker> workers_;
+    std::deque<Item> items_; // from the first not yet copied on
+    std::size_t serial_ = 0; // the number of items_.front() among all items
+    std::size_t next_input_ = 0;
+};
+
+} // namespace
+
+std::size_t jobs_asked(const ViewOptions &options)
+{
+    if (options.jobs)
+        return std::min(*options.jobs, most_jobs);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&set)), 1, most_jobs);
+}
+
+bool view_side_by_side(const ViewOptions &options, EntrySink &sink, Report &report)
+{
+    const std::size_t jobs = jobs_asked(options);
+    if (jobs <= 1 || options.tail || options.summary || !is_open(STDOUT_FILENO) || !is_open(STDERR_FILENO))
+        return false;
+    if (const int probe = temporary_file(); probe >= 0)
+        ::close(probe);
+    else
+        return false;
+    Pool pool(options, sink, report, jobs);
+    if (!pool.worth_it())
+        return false;
+    pool.run();
+    return true;
+}
+
+} // namespace exlog::view
