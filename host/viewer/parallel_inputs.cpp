@@ -269,8 +269,7 @@ public:
         start_workers();
         bool slots_met = options_.slots; // a listing of slots has no line of the time zone
         bool captured = false;
-        while (!items_.empty()) {
-            plan();
+        for (plan(); !items_.empty(); plan()) {
             dispatch();
             const std::size_t count = first_input_items();
             if (!ready(count)) {
