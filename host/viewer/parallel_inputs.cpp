@@ -260,8 +260,8 @@ public:
     // where there is but one item in all.
     bool worth_it()
     {
-        plan();
-        return items_.size() > 1;
+        plan_one();
+        return items_.size() > 1 || next_input_ < options_.files.size();
     }
 
     void run()
@@ -269,8 +269,7 @@ public:
         start_workers();
         bool slots_met = options_.slots; // a listing of slots has no line of the time zone
         bool captured = false;
-        for (plan(); !items_.empty(); plan()) {
-            dispatch();
+        for (plan_and_dispatch(); !items_.empty(); plan_and_dispatch()) {
             const std::size_t count = first_input_items();
             if (!ready(count)) {
                 wait_for_result();
@@ -317,22 +316,39 @@ private:
         }
     }
 
-    // Adds the items of the inputs that come next, while the window has
-    // room; an input cut in pieces comes whole.
-    void plan()
+    // Adds the items of the input that comes next, where the window has
+    // room; an input cut in pieces comes whole. False where none was added.
+    bool plan_one()
     {
-        while (next_input_ < options_.files.size() && items_.size() < window_) {
-            const std::string &file = options_.files[next_input_];
-            std::uint64_t size = 0;
-            if (struct stat status{}; file != "-" && ::stat(file.c_str(), &status) == 0)
-                size = static_cast<std::uint64_t>(status.st_size);
-            const std::vector<InputPiece> pieces = pieces_of(file, options_, piece_bytes_for(size, jobs_));
-            if (pieces.empty())
-                items_.emplace_back(next_input_, std::nullopt);
-            for (const InputPiece &piece : pieces)
-                items_.emplace_back(next_input_, piece);
-            ++next_input_;
-        }
+        if (next_input_ == options_.files.size() || items_.size() >= window_)
+            return false;
+        const std::string &file = options_.files[next_input_];
+        std::uint64_t size = 0;
+        if (struct stat status{}; file != "-" && ::stat(file.c_str(), &status) == 0)
+            size = static_cast<std::uint64_t>(status.st_size);
+        const std::vector<InputPiece> pieces = pieces_of(file, options_, piece_bytes_for(size, jobs_));
+        if (pieces.empty())
+            items_.emplace_back(next_input_, std::nullopt);
+        for (const InputPiece &piece : pieces)
+            items_.emplace_back(next_input_, piece);
+        ++next_input_;
+        return true;
+    }
+
+    // Plans inputs while a worker is idle, and gives them out as they are
+    // planned: the parent cuts the next input as the workers read those
+    // before it.
+    void plan_and_dispatch()
+    {
+        dispatch();
+        while ((idle_worker() || items_.empty()) && plan_one())
+            dispatch();
+    }
+
+    bool idle_worker() const
+    {
+        return std::any_of(workers_.begin(), workers_.end(),
+                           [](const Worker &worker) { return !worker.item && worker.socket >= 0; });
     }
 
     // Gives idle workers the items next in turn; standard input is read by
