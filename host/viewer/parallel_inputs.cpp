@@ -237,18 +237,22 @@ public:
     {
     }
 
+    // The workers end as their sockets close, each at once where the
+    // parent stops early (an error, standard output gone); all are waited
+    // for, so that none is left behind.
     ~Pool()
     {
         for (Worker &worker : workers_)
             if (worker.socket >= 0)
                 ::close(worker.socket);
-        for (Worker &worker : workers_) {
-            if (worker.pid <= 0)
-                continue;
-            ::kill(worker.pid, SIGKILL);
-            while (::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }
+        if (!finished_)
+            for (const Worker &worker : workers_)
+                if (worker.pid > 0)
+                    ::kill(worker.pid, SIGKILL);
+        for (const Worker &worker : workers_)
+            if (worker.pid > 0)
+                while (::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
         for (Item &item : items_)
             close_files(item);
     }
@@ -276,13 +280,15 @@ public:
                 continue;
             }
             if (!read_as_whole(count)) {
-                redo_whole(count);
+                if (!read_here(count, slots_met))
+                    break;
                 continue;
             }
             const bool stop = copy_input(count, slots_met, captured);
             if (stop)
                 break;
         }
+        finished_ = items_.empty();
         sink_.finish(report_.some_input_read() && !slots_met && !captured);
     }
 
@@ -354,6 +360,20 @@ private:
     // Gives idle workers the items next in turn; standard input is read by
     // one worker at a time, in its turn.
     void dispatch()
+    {
+        give_out();
+        // Nothing is left to give out: each worker ends once it has
+        // answered, while the parent copies what is done.
+        if (!all_given_ && next_input_ == options_.files.size() &&
+            std::all_of(items_.begin(), items_.end(), [](const Item &item) { return item.sent; })) {
+            all_given_ = true;
+            for (const Worker &worker : workers_)
+                if (worker.socket >= 0)
+                    ::shutdown(worker.socket, SHUT_WR);
+        }
+    }
+
+    void give_out()
     {
         for (Worker &worker : workers_) {
             if (worker.item || worker.socket < 0)
@@ -461,16 +481,18 @@ private:
         return true;
     }
 
-    // An input whose pieces were not read as the whole input reads them: it
-    // is read whole instead.
-    void redo_whole(std::size_t count)
+    // An input whose pieces were not read as the whole input reads them:
+    // the parent reads it whole itself. False where the rest is not read.
+    bool read_here(std::size_t count, bool &slots_met)
     {
         const std::size_t input = items_.front().input;
         for (std::size_t i = 0; i < count; ++i)
             close_files(items_[i]);
         items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(count));
-        serial_ += count - 1;
-        items_.emplace_front(input, std::nullopt);
+        serial_ += count;
+        EntrySelection<Entry> selection(options_); // without --tail: each entry chosen as it comes
+        slots_met = view_whole_input(options_.files[input], options_, sink_, report_, selection) || slots_met;
+        return !output_failed();
     }
 
     // Copies the first input's items to the output and the report, as its
@@ -592,6 +614,8 @@ private:
     std::deque<Item> items_; // from the first not yet copied on
     std::size_t serial_ = 0; // the number of items_.front() among all items
     std::size_t next_input_ = 0;
+    bool finished_ = false; // every item copied: the workers wait for no more
+    bool all_given_ = false;
 };
 
 } // namespace
