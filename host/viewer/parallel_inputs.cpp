@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
-#include <sys/prctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,18 +24,23 @@
 #include "common/standard_output.h"
 #include "shell/plugin_loader.h"
 #include "viewer/checked_output.h"
+#include "viewer/held_tail.h"
 #include "viewer/pipeline.h"
+#include "viewer/selection.h"
 #include "viewer/work_events.h"
 #include "viewer/work_pieces.h"
+#include "viewer/worker_process.h"
 
 namespace exlog::view {
 
 namespace {
 
 // The most processes, and the pieces of one input: each item that is done
-// and not yet copied holds two descriptors in the parent.
-constexpr std::size_t most_jobs = 128;
+// and not yet copied holds two descriptors in the parent, and each that
+// --tail holds a range of one.
+constexpr std::size_t most_jobs = 128; // as --jobs takes
 constexpr std::size_t most_pieces = 64;
+constexpr std::size_t most_held = 256;
 // A piece is no smaller than this; EXCEPTIONLOG_VIEW_PIECE_BYTES sets
 // another size, for tests that cut small inputs.
 constexpr std::uint64_t least_piece_bytes = std::uint64_t{1} << 20;
@@ -49,167 +53,9 @@ std::uint64_t piece_bytes_for(std::uint64_t size, std::size_t jobs)
     return std::max(least_piece_bytes, size / pieces + 1);
 }
 
-// A file under TMPDIR (else /tmp), removed at once: it lasts while open.
-int temporary_file()
-{
-    const char *dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/exceptionlog-view.XXXXXX";
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd >= 0)
-        ::unlink(path.c_str());
-    return fd;
-}
-
 bool is_open(int fd)
 {
     return ::fcntl(fd, F_GETFD) != -1;
-}
-
-// What the parent asks of a worker.
-struct Request {
-    std::uint64_t input = 0; // in options.files
-    bool whole = true;
-    InputPiece piece;
-};
-
-// What a worker answers, with the descriptors of the item's output and
-// events.
-struct Result {
-    InputOutcome outcome;
-    bool captured = false; // an entry of a console capture went to the sink
-    int status = all_shown;
-    bool faulted = false;
-    bool empty = false;
-    std::uint64_t slots = 0; // a piece of a log: its tally, not yet told
-    std::uint64_t free_slots = 0;
-    int temporary_error = 0; // a write to the temporary files failed
-};
-
-bool send_result(int socket, const Result &result, int out, int events)
-{
-    iovec data{const_cast<Result *>(&result), sizeof result};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr *header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(2 * sizeof(int));
-    const int fds[2] = {out, events};
-    std::memcpy(CMSG_DATA(header), fds, sizeof fds);
-    ssize_t sent = 0;
-    do
-        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
-    while (sent < 0 && errno == EINTR);
-    return sent == static_cast<ssize_t>(sizeof result);
-}
-
-// False where the worker has gone.
-bool receive_result(int socket, Result &result, int &out, int &events)
-{
-    iovec data{&result, sizeof result};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t got = 0;
-    do
-        got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
-    while (got < 0 && errno == EINTR);
-    if (got != static_cast<ssize_t>(sizeof result))
-        return false;
-    const cmsghdr *header = CMSG_FIRSTHDR(&message);
-    if (header == nullptr || header->cmsg_type != SCM_RIGHTS || header->cmsg_len != CMSG_LEN(2 * sizeof(int)))
-        return false;
-    int fds[2];
-    std::memcpy(fds, CMSG_DATA(header), sizeof fds);
-    out = fds[0];
-    events = fds[1];
-    return true;
-}
-
-// A worker's side: items one at a time until the parent closes its end
-// (or is gone: the worker is then killed).
-[[noreturn]] void work(int socket, pid_t parent, const ViewOptions &options, EntrySink &sink, Report &report)
-{
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent)
-        ::_exit(0);
-    for (;;) {
-        Request request;
-        ssize_t got = 0;
-        do
-            got = ::recv(socket, &request, sizeof request, 0);
-        while (got < 0 && errno == EINTR);
-        if (got != static_cast<ssize_t>(sizeof request))
-            ::_exit(0);
-        Result result;
-        const int out = temporary_file();
-        const int events_fd = temporary_file();
-        if (out < 0 || events_fd < 0) {
-            result.temporary_error = errno != 0 ? errno : EIO;
-        } else {
-            std::fflush(stdout);
-            ::dup2(out, STDOUT_FILENO);
-            std::clearerr(stdout);
-            WorkEventWriter events(events_fd);
-            const auto offset = [] { return static_cast<std::uint64_t>(ftello(stdout)); };
-            report = Report([&](const std::string &line) { events.add({offset(), WorkEvent::Kind::message, line}); });
-            sink.mark_once([&] { events.add({offset(), WorkEvent::Kind::once, {}}); });
-            report.begin_input();
-            SlotTally tally(report, options.all_slots);
-            EntrySelection<Entry> selection(options); // without --tail: each entry chosen as it comes
-            const auto emit = [&](const Entry &entry) {
-                result.captured = result.captured || entry.captured.has_value();
-                sink.take(entry);
-                tell_unread(entry, report);
-            };
-            const OfferEntry offer = [&](Entry &&entry, const EntryKeys &keys) {
-                selection.offer(keys, std::move(entry), emit);
-            };
-            const std::string &file = options.files[request.input];
-            const InputPiece *piece = request.whole ? nullptr : &request.piece;
-            try {
-                result.outcome = read_input(file, options, report, tally, selection.needs_keys(), offer, piece);
-                if (piece != nullptr && piece->form == InputPiece::Form::slots) {
-                    result.slots = tally.slots();
-                    result.free_slots = tally.free_slots();
-                } else if (piece != nullptr && !piece->last && tally.free_slots() > 0) {
-                    result.outcome.as_whole = false; // its count is told after the next piece's first slot
-                } else {
-                    tally.finish();
-                }
-            } catch (const UsageError &e) {
-                events.add({offset(), WorkEvent::Kind::usage, e.what()});
-            } catch (const shell::LoadError &e) {
-                events.add({offset(), WorkEvent::Kind::load, e.what()});
-            } catch (const WriteError &e) {
-                result.temporary_error = e.error_number != 0 ? e.error_number : EIO;
-            } catch (const std::exception &e) {
-                events.add({offset(), WorkEvent::Kind::failure, e.what()});
-            }
-            errno = 0;
-            if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && result.temporary_error == 0)
-                result.temporary_error = errno != 0 ? errno : EIO;
-            if (!events.finish() && result.temporary_error == 0)
-                result.temporary_error = errno != 0 ? errno : EIO;
-            result.status = report.status();
-            result.faulted = report.input_faulted();
-            result.empty = report.input_empty();
-        }
-        const bool sent = send_result(socket, result, out, events_fd);
-        if (out >= 0)
-            ::close(out);
-        if (events_fd >= 0)
-            ::close(events_fd);
-        if (!sent)
-            ::_exit(0);
-    }
 }
 
 struct Worker {
@@ -225,15 +71,16 @@ struct Item {
     std::optional<InputPiece> piece;
     bool sent = false;
     bool done = false;
-    Result result;
-    int out = -1;
+    WorkResult result;
+    std::shared_ptr<OpenFile> out;
     int events = -1;
 };
 
 class Pool {
 public:
     Pool(const ViewOptions &options, EntrySink &sink, Report &report, std::size_t jobs)
-        : options_(options), sink_(sink), report_(report), jobs_(jobs), window_(jobs + most_pieces)
+        : options_(options), sink_(sink), report_(report), jobs_(jobs), window_(jobs + most_pieces),
+          held_(options.tail.value_or(0))
     {
     }
 
@@ -289,6 +136,16 @@ public:
                 break;
         }
         finished_ = items_.empty();
+        if (!output_failed())
+            held_.finish(
+                [&](const HeldRange &range) {
+                    captured = captured || range.captured;
+                    copy_events(range.file->fd(), range.from, range.to, range.events);
+                },
+                [&](const Entry &entry) {
+                    sink_.take(entry);
+                    tell_unread(entry, report_);
+                });
         sink_.finish(report_.some_input_read() && !slots_met && !captured);
     }
 
@@ -392,17 +249,13 @@ private:
             }
             if (i == limit)
                 return;
-            Request request;
+            WorkRequest request;
             request.input = items_[i].input;
             request.whole = !items_[i].piece;
             if (items_[i].piece)
                 request.piece = *items_[i].piece;
-            ssize_t sent = 0;
-            do
-                sent = ::send(worker.socket, &request, sizeof request, MSG_NOSIGNAL);
-            while (sent < 0 && errno == EINTR);
-            if (sent != static_cast<ssize_t>(sizeof request))
-                throw std::runtime_error("a worker is gone");
+            if (!send_request(worker.socket, request))
+                throw std::runtime_error(worker_gone(worker));
             items_[i].sent = true;
             worker.item = serial_ + i;
         }
@@ -433,8 +286,10 @@ private:
             Worker &worker = *std::find_if(workers_.begin(), workers_.end(),
                                            [&](const Worker &w) { return w.socket == p.fd; });
             Item &item = items_[*worker.item - serial_];
-            if (!receive_result(worker.socket, item.result, item.out, item.events))
+            int out = -1;
+            if (!receive_result(worker.socket, item.result, out, item.events))
                 throw std::runtime_error(worker_gone(worker));
+            item.out = std::make_shared<OpenFile>(out);
             item.done = true;
             worker.item.reset();
         }
@@ -490,8 +345,18 @@ private:
             close_files(items_[i]);
         items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(count));
         serial_ += count;
-        EntrySelection<Entry> selection(options_); // without --tail: each entry chosen as it comes
-        slots_met = view_whole_input(options_.files[input], options_, sink_, report_, selection) || slots_met;
+        const EntryFilter filter(options_);
+        const OfferEntry offer = [&](Entry &&entry, const EntryKeys &keys) {
+            if (!filter.passes(keys))
+                return;
+            if (options_.tail && !keys.skipped) {
+                held_.hold(std::move(entry));
+                return;
+            }
+            sink_.take(entry);
+            tell_unread(entry, report_);
+        };
+        slots_met = view_whole_input(options_.files[input], options_, report_, filter.chooses(), offer) || slots_met;
         return !output_failed();
     }
 
@@ -506,7 +371,7 @@ private:
         bool stop = false;
         for (std::size_t i = 0; i < count && !stop; ++i) {
             Item &item = items_[i];
-            const Result &result = item.result;
+            const WorkResult &result = item.result;
             if (result.temporary_error != 0)
                 throw std::runtime_error(std::string("a temporary file under TMPDIR: cannot write: ") +
                                          std::strerror(result.temporary_error));
@@ -529,14 +394,50 @@ private:
         return stop || output_failed();
     }
 
-    // The item's output and events in their order; false where the output
-    // failed. An error that ended the program there is thrown.
+    // The item's output and events in their order, but for the ranges that
+    // --tail may hold, which are held; false where the output failed. An
+    // error that ended the program there is thrown.
     bool copy_item(Item &item)
     {
         WorkEventReader events(item.events);
+        std::vector<WorkEvent> listed;
+        std::optional<HeldRange> held;
         std::uint64_t at = 0;
         for (WorkEvent event; events.next(event);) {
-            if (!copy_output(item.out, at, event.offset))
+            if (held) {
+                if (event.kind != WorkEvent::Kind::held_end) {
+                    held->events.push_back(std::move(event));
+                    continue;
+                }
+                held->to = event.offset;
+                held_.hold(std::move(*held));
+                held.reset();
+                at = event.offset;
+                continue;
+            }
+            if (event.kind == WorkEvent::Kind::held_begin) {
+                if (!copy_events(item.out->fd(), at, event.offset, listed))
+                    return false;
+                listed.clear();
+                held = HeldRange{item.out, event.offset, event.offset, {}, event.text == "captured"};
+                continue;
+            }
+            listed.push_back(std::move(event));
+        }
+        struct stat status {};
+        if (::fstat(item.out->fd(), &status) != 0)
+            throw std::runtime_error(std::string("a temporary file under TMPDIR: ") + std::strerror(errno));
+        return copy_events(item.out->fd(), at, static_cast<std::uint64_t>(status.st_size), listed);
+    }
+
+    // The output of a file from `from` to `to` and the events in it, each
+    // in its place; false where the output failed. An error that ended the
+    // program there is thrown.
+    bool copy_events(int file, std::uint64_t from, std::uint64_t to, const std::vector<WorkEvent> &events)
+    {
+        std::uint64_t at = from;
+        for (const WorkEvent &event : events) {
+            if (!copy_output(file, at, event.offset))
                 return false;
             at = event.offset;
             switch (event.kind) {
@@ -552,12 +453,12 @@ private:
                 throw shell::LoadError(event.text);
             case WorkEvent::Kind::failure:
                 throw std::runtime_error(event.text);
+            case WorkEvent::Kind::held_begin:
+            case WorkEvent::Kind::held_end:
+                break;
             }
         }
-        struct stat status {};
-        if (::fstat(item.out, &status) != 0)
-            throw std::runtime_error(std::string("a temporary file under TMPDIR: ") + std::strerror(errno));
-        return copy_output(item.out, at, static_cast<std::uint64_t>(status.st_size));
+        return copy_output(file, at, to);
     }
 
     // The bytes from `from` to `to` of an item's output to standard output:
@@ -598,11 +499,10 @@ private:
 
     static void close_files(Item &item)
     {
-        if (item.out >= 0)
-            ::close(item.out);
+        item.out.reset();
         if (item.events >= 0)
             ::close(item.events);
-        item.out = item.events = -1;
+        item.events = -1;
     }
 
     const ViewOptions &options_;
@@ -614,6 +514,7 @@ private:
     std::deque<Item> items_; // from the first not yet copied on
     std::size_t serial_ = 0; // the number of items_.front() among all items
     std::size_t next_input_ = 0;
+    HeldTail held_;
     bool finished_ = false; // every item copied: the workers wait for no more
     bool all_given_ = false;
 };
@@ -634,7 +535,8 @@ std::size_t jobs_asked(const ViewOptions &options)
 bool view_side_by_side(const ViewOptions &options, EntrySink &sink, Report &report)
 {
     const std::size_t jobs = jobs_asked(options);
-    if (jobs <= 1 || options.tail || options.summary || !is_open(STDOUT_FILENO) || !is_open(STDERR_FILENO))
+    if (jobs <= 1 || options.summary || (options.tail && *options.tail > most_held) || !is_open(STDOUT_FILENO) ||
+        !is_open(STDERR_FILENO))
         return false;
     if (const int probe = temporary_file(); probe >= 0)
         ::close(probe);

@@ -131,17 +131,12 @@ InputOutcome read_input(const std::string &file, const ViewOptions &options, Rep
     return outcome;
 }
 
-bool view_whole_input(const std::string &file, const ViewOptions &options, EntrySink &sink, Report &report,
-                      EntrySelection<Entry> &selection)
+bool view_whole_input(const std::string &file, const ViewOptions &options, Report &report, bool keys_needed,
+                      const OfferEntry &offer)
 {
-    const auto emit = [&](const Entry &entry) {
-        sink.take(entry);
-        tell_unread(entry, report);
-    };
-    const OfferEntry offer = [&](Entry &&entry, const EntryKeys &keys) { selection.offer(keys, std::move(entry), emit); };
     report.begin_input();
     SlotTally tally(report, options.all_slots);
-    const InputOutcome read = read_input(file, options, report, tally, selection.needs_keys(), offer);
+    const InputOutcome read = read_input(file, options, report, tally, keys_needed, offer);
     tally.finish();
     report.end_input(read.given, read.given && read.all_skipped);
     return read.slots_met;
@@ -152,17 +147,19 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
     if (view_side_by_side(options, sink, report))
         return;
     EntrySelection<Entry> selection(options);
+    const auto emit = [&](const Entry &entry) {
+        sink.take(entry);
+        tell_unread(entry, report);
+    };
+    const OfferEntry offer = [&](Entry &&entry, const EntryKeys &keys) { selection.offer(keys, std::move(entry), emit); };
     bool slots_met = options.slots; // a listing of slots has no line of the time zone
     for (const std::string &file : options.files) {
-        slots_met = view_whole_input(file, options, sink, report, selection) || slots_met;
+        slots_met = view_whole_input(file, options, report, selection.needs_keys(), offer) || slots_met;
         if (output_failed())
             break;
     }
     if (!output_failed())
-        selection.finish([&](const Entry &entry) {
-            sink.take(entry);
-            tell_unread(entry, report);
-        });
+        selection.finish(emit);
     sink.finish(report.some_input_read() && !slots_met);
 }
 

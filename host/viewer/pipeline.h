@@ -45,11 +45,11 @@ using OfferEntry = std::function<void(Entry &&, const EntryKeys &)>;
 InputOutcome read_input(const std::string &file, const ViewOptions &options, Report &report, SlotTally &tally,
                         bool keys_needed, const OfferEntry &offer, const InputPiece *piece = nullptr);
 
-// Reads one input whole into the sink through the selection, as
-// view_inputs reads each: its faults, the tally of its slots and its end on
-// the report. True where it gave a slot.
-bool view_whole_input(const std::string &file, const ViewOptions &options, EntrySink &sink, Report &report,
-                      EntrySelection<Entry> &selection);
+// Reads one input whole as view_inputs reads each, its entries to `offer`
+// (read_input), its faults, the tally of its slots and its end on the
+// report. True where it gave a slot.
+bool view_whole_input(const std::string &file, const ViewOptions &options, Report &report, bool keys_needed,
+                      const OfferEntry &offer);
 
 // Tells the bytes of an entry beyond its record, as it is shown.
 void tell_unread(const Entry &entry, Report &report);

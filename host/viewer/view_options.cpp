@@ -64,7 +64,7 @@ std::size_t entry_count(const nlohmann::json &value)
 // --jobs: processes that read inputs side by side.
 std::size_t job_count(const nlohmann::json &value)
 {
-    return static_cast<std::size_t>(codec::json_integer(value, 1, 1024));
+    return static_cast<std::size_t>(codec::json_integer(value, 1, 128));
 }
 
 // --wrap-width: columns of a terminal, 0 for none.
@@ -162,7 +162,7 @@ ViewOptions parse_options(int argc, const char *const argv[])
                 break;
             case Option::jobs:
                 option.once("number of jobs", "-j, --jobs");
-                options.jobs = value_as(arg, option.value(), job_count, "a number of processes, 1 to 1024");
+                options.jobs = value_as(arg, option.value(), job_count, "a number of processes, 1 to 128");
                 break;
             case Option::plugin:
                 option.once("plug-in", "--plugin");

@@ -18,6 +18,11 @@ struct WorkEvent {
         usage,    // the usage error that the input showed
         load,     // the plug-in could not be loaded
         failure,  // any other error, as the program tells it
+        // --tail: the output and messages of an entry that the tail may
+        // hold, from its begin to its end ("captured" for a record of a
+        // console capture)
+        held_begin,
+        held_end,
     };
     std::uint64_t offset = 0;
     Kind kind = Kind::message;
