@@ -23,7 +23,12 @@ namespace exlog::view {
 int temporary_file()
 {
     const char *dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/exceptionlog-view.XXXXXX";
+    std::string path = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+    // Without a name from the start, so that a worker killed at any moment
+    // leaves none behind; else named and removed at once.
+    if (const int fd = ::open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); fd >= 0)
+        return fd;
+    path += "/exceptionlog-view.XXXXXX";
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd >= 0)
         ::unlink(path.c_str());
