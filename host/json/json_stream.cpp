@@ -437,7 +437,7 @@ private:
 // notes where each value begins.
 class JsonStream::Reader {
 public:
-    Reader(ByteSource &source, Options options) : cursor_(source, options.max_bytes), one_document_(options.one_document)
+    Reader(ByteSource &source, const Options &options) : cursor_(source, options.max_bytes), one_document_(options.one_document)
     {
         if (options.lines_after && !one_document_) {
             cursor_.start_at_line(options.first_line);
@@ -929,7 +929,10 @@ private:
     std::size_t depth_above_ = 0;
 };
 
-JsonStream::JsonStream(ByteSource &source, Options options) : reader_(std::make_unique<Reader>(source, options)) {}
+JsonStream::JsonStream(ByteSource &source, const Options &options)
+    : reader_(std::make_unique<Reader>(source, options))
+{
+}
 
 JsonStream::~JsonStream() = default;
 

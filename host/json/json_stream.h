@@ -58,7 +58,7 @@ public:
     };
 
     explicit JsonStream(ByteSource &source) : JsonStream(source, Options{}) {}
-    JsonStream(ByteSource &source, Options options);
+    JsonStream(ByteSource &source, const Options &options);
     ~JsonStream();
     JsonStream(const JsonStream &) = delete;
     JsonStream &operator=(const JsonStream &) = delete;

@@ -56,9 +56,9 @@ void CsvOutput::take(const Entry &entry)
     csv_.write(json);
 }
 
-void CsvOutput::mark_once(std::function<void()> mark)
+void CsvOutput::mark_once(const std::function<void()> &mark)
 {
-    header_mark_ = std::move(mark);
+    header_mark_ = mark;
     csv_ = CsvWriter(stdout, false);
 }
 

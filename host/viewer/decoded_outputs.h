@@ -31,7 +31,7 @@ public:
     void take(const Entry &entry) override;
     void finish(bool) override { csv_.finish(); }
     // A worker's rows come without the header, which the parent writes.
-    void mark_once(std::function<void()> mark) override;
+    void mark_once(const std::function<void()> &mark) override;
     void write_once() override { csv_.finish(); }
 
 private:

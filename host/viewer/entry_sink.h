@@ -22,7 +22,7 @@ public:
     // where it would write it, once until this is called again; the
     // parent's sink writes it at the first mark with write_once(), and
     // finish() then leaves it out.
-    virtual void mark_once(std::function<void()> mark) { (void)mark; }
+    virtual void mark_once(const std::function<void()> &mark) { (void)mark; }
     virtual void write_once() {}
 };
 

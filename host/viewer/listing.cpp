@@ -27,9 +27,9 @@ void Listing::zone_line()
         std::printf("Time zone: %s\n", zone_.c_str());
 }
 
-void Listing::mark_once(std::function<void()> mark)
+void Listing::mark_once(const std::function<void()> &mark)
 {
-    zone_mark_ = std::move(mark);
+    zone_mark_ = mark;
     zone_due_ = true;
 }
 

@@ -26,7 +26,7 @@ public:
     // The line of the time zone, where no entry has printed it: a listing
     // of stored entries has it even without entries.
     void finish(bool entries_read) override;
-    void mark_once(std::function<void()> mark) override;
+    void mark_once(const std::function<void()> &mark) override;
     void write_once() override { zone_line(); }
 
 private:

@@ -66,7 +66,7 @@ struct Worker {
 
 // An item of the work: an input, or a piece of one, and what it gave.
 struct Item {
-    Item(std::size_t input_, std::optional<InputPiece> piece_) : input(input_), piece(std::move(piece_)) {}
+    Item(std::size_t input_, const std::optional<InputPiece> &piece_) : input(input_), piece(piece_) {}
     std::size_t input = 0;
     std::optional<InputPiece> piece;
     bool sent = false;
@@ -263,10 +263,9 @@ private:
 
     bool stdin_busy() const
     {
-        for (const Item &item : items_)
-            if (item.sent && !item.done && options_.files[item.input] == "-")
-                return true;
-        return false;
+        return std::any_of(items_.begin(), items_.end(), [&](const Item &item) {
+            return item.sent && !item.done && options_.files[item.input] == "-";
+        });
     }
 
     void wait_for_result()

@@ -136,10 +136,10 @@ bool view_whole_input(const std::string &file, const ViewOptions &options, Repor
 {
     report.begin_input();
     SlotTally tally(report, options.all_slots);
-    const InputOutcome read = read_input(file, options, report, tally, keys_needed, offer);
+    const InputOutcome outcome = read_input(file, options, report, tally, keys_needed, offer);
     tally.finish();
-    report.end_input(read.given, read.given && read.all_skipped);
-    return read.slots_met;
+    report.end_input(outcome.given, outcome.given && outcome.all_skipped);
+    return outcome.slots_met;
 }
 
 void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)

@@ -77,9 +77,7 @@ bool WorkEventReader::next(WorkEvent &event)
     event.offset = head.offset;
     event.kind = static_cast<WorkEvent::Kind>(head.kind);
     event.text.resize(head.size);
-    if (std::fread(event.text.data(), 1, head.size, file_) != head.size)
-        return false;
-    return true;
+    return std::fread(event.text.data(), 1, head.size, file_) == head.size;
 }
 
 } // namespace exlog::view

@@ -32,14 +32,11 @@ bool starts_json_lines(std::string_view head)
 {
     if (head.starts_with("\xEF\xBB\xBF"))
         head.remove_prefix(3);
-    std::size_t at = 0;
-    for (;;) { // past blank lines
-        while (at < head.size() && (is_blank(head[at]) || head[at] == '\n'))
-            ++at;
-        if (at == head.size() || head[at] != '{')
-            return false;
-        break;
-    }
+    std::size_t at = 0; // past blank lines
+    while (at < head.size() && (is_blank(head[at]) || head[at] == '\n'))
+        ++at;
+    if (at == head.size() || head[at] != '{')
+        return false;
     const std::size_t end = head.find('\n', at);
     if (end == std::string_view::npos)
         return false;
@@ -116,8 +113,7 @@ std::vector<InputPiece> slot_pieces(std::FILE *file, std::uint64_t size, std::ui
     std::vector<InputPiece> pieces;
     std::int32_t shown = 0;
     std::uint64_t slot = 0;
-    std::uint64_t offset = 0;
-    for (std::size_t n; (n = std::fread(buffer.get(), 1, chunk, file)) > 0; offset += n) {
+    for (std::size_t n; (n = std::fread(buffer.get(), 1, chunk, file)) > 0;) {
         for (std::size_t at = 0; at + codec::slot_size <= n; at += codec::slot_size, ++slot) {
             if (slot % slots_per_piece == 0 && size - slot * codec::slot_size > piece_size / 2) {
                 InputPiece piece;
