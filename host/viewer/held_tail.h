@@ -14,22 +14,31 @@
 
 #include <unistd.h>
 
+#include "viewer/background_close.h"
 #include "viewer/entry.h"
 #include "viewer/work_events.h"
 
 namespace exlog::view {
 
-// A descriptor, closed with the last of its holders.
+// A descriptor, closed with the last of its holders, on the thread of
+// `closing` where one is given.
 class OpenFile {
 public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() { ::close(fd_); }
+    OpenFile(int fd, BackgroundClose *closing) : fd_(fd), closing_(closing) {}
+    ~OpenFile()
+    {
+        if (closing_ != nullptr)
+            closing_->close(fd_);
+        else
+            ::close(fd_);
+    }
     OpenFile(const OpenFile &) = delete;
     OpenFile &operator=(const OpenFile &) = delete;
     int fd() const { return fd_; }
 
 private:
     int fd_;
+    BackgroundClose *closing_;
 };
 
 struct HeldRange {

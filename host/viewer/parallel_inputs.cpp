@@ -118,6 +118,7 @@ public:
     void run()
     {
         start_workers();
+        closing_.emplace();
         bool slots_met = options_.slots; // a listing of slots has no line of the time zone
         bool captured = false;
         for (plan_and_dispatch(); !items_.empty(); plan_and_dispatch()) {
@@ -288,7 +289,7 @@ private:
             int out = -1;
             if (!receive_result(worker.socket, item.result, out, item.events))
                 throw std::runtime_error(worker_gone(worker));
-            item.out = std::make_shared<OpenFile>(out);
+            item.out = std::make_shared<OpenFile>(out, closing_ ? &*closing_ : nullptr);
             item.done = true;
             worker.item.reset();
         }
@@ -496,17 +497,24 @@ private:
         return !output_failed();
     }
 
-    static void close_files(Item &item)
+    void close_files(Item &item)
     {
         item.out.reset();
-        if (item.events >= 0)
-            ::close(item.events);
+        if (item.events >= 0) {
+            if (closing_)
+                closing_->close(item.events);
+            else
+                ::close(item.events);
+        }
         item.events = -1;
     }
 
     const ViewOptions &options_;
     EntrySink &sink_;
     Report &report_;
+    // First made, last gone: every file closed through it is closed before
+    // the workers are waited for.
+    std::optional<BackgroundClose> closing_;
     std::size_t jobs_;
     std::size_t window_; // the most items planned ahead
     std::vector<Worker> workers_;
