@@ -15,15 +15,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
-#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/standard_output.h"
 #include "shell/plugin_loader.h"
 #include "viewer/checked_output.h"
+#include "viewer/file_to_output.h"
 #include "viewer/held_tail.h"
 #include "viewer/pipeline.h"
 #include "viewer/selection.h"
@@ -437,7 +436,7 @@ private:
     {
         std::uint64_t at = from;
         for (const WorkEvent &event : events) {
-            if (!copy_output(file, at, event.offset))
+            if (!copy_to_output(file, at, event.offset))
                 return false;
             at = event.offset;
             switch (event.kind) {
@@ -458,43 +457,7 @@ private:
                 break;
             }
         }
-        return copy_output(file, at, to);
-    }
-
-    // The bytes from `from` to `to` of an item's output to standard output:
-    // by sendfile where it can, else through stdio, whose error flag a
-    // failed write sets, as every write of standard output does.
-    static bool copy_output(int out, std::uint64_t from, std::uint64_t to)
-    {
-        if (output_failed())
-            return false;
-        if (from >= to)
-            return true;
-        host::flush_standard_output();
-        if (output_failed())
-            return false;
-        auto offset = static_cast<off_t>(from);
-        while (static_cast<std::uint64_t>(offset) < to) {
-            const ssize_t n = ::sendfile(STDOUT_FILENO, out, &offset, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                                         to - static_cast<std::uint64_t>(offset), 1U << 30)));
-            if (n > 0)
-                continue;
-            if (n < 0 && errno == EINTR)
-                continue;
-            break; // the rest through stdio, which tells why
-        }
-        char buffer[1 << 16];
-        while (static_cast<std::uint64_t>(offset) < to && !output_failed()) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, to - static_cast<std::uint64_t>(offset)));
-            const ssize_t n = ::pread(out, buffer, want, offset);
-            if (n <= 0)
-                throw std::runtime_error(std::string("a temporary file under TMPDIR: cannot read: ") +
-                                         std::strerror(n < 0 ? errno : EIO));
-            std::fwrite(buffer, 1, static_cast<std::size_t>(n), stdout);
-            offset += n;
-        }
-        host::flush_standard_output();
-        return !output_failed();
+        return copy_to_output(file, at, to);
     }
 
     void close_files(Item &item)
