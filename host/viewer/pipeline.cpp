@@ -151,7 +151,9 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         sink.take(entry);
         tell_unread(entry, report);
     };
-    const OfferEntry offer = [&](Entry &&entry, const EntryKeys &keys) { selection.offer(keys, std::move(entry), emit); };
+    const OfferEntry offer = [&](Entry &&entry, const EntryKeys &keys) {
+        selection.offer(keys, std::move(entry), emit);
+    };
     bool slots_met = options.slots; // a listing of slots has no line of the time zone
     for (const std::string &file : options.files) {
         slots_met = view_whole_input(file, options, report, selection.needs_keys(), offer) || slots_met;
