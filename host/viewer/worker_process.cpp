@@ -108,7 +108,12 @@ bool receive_result(int socket, WorkResult &result, int &out, int &events)
         while (got < 0 && errno == EINTR);
         if (got != static_cast<ssize_t>(sizeof request))
             ::_exit(0);
+        // Every byte set, the padding too, as it goes over the socket whole.
         WorkResult result;
+        std::memset(static_cast<void *>(&result), 0, sizeof result);
+        result.outcome.all_skipped = true;
+        result.outcome.as_whole = true;
+        result.status = all_shown;
         const int out = temporary_file();
         const int events_fd = temporary_file();
         if (out < 0 || events_fd < 0) {
