@@ -13,6 +13,7 @@
 #   -DPIECE_BYTES=... optional: the size of the pieces that a large input is
 #                     cut into (EXCEPTIONLOG_VIEW_PIECE_BYTES), so that small
 #                     inputs are cut too
+#   -DSTDIN=...       optional: the file that standard input reads
 #   -DEMULATOR=...    the command that runs target programs, or empty
 #   -DWORKING_DIR=... -DACTUAL_DIR=...
 # Every run has TZ=UTC.
@@ -38,12 +39,17 @@ if(PIECE_BYTES)
   list(APPEND env EXCEPTIONLOG_VIEW_PIECE_BYTES=${PIECE_BYTES})
 endif()
 
+set(input)
+if(STDIN)
+  set(input INPUT_FILE ${WORKING_DIR}/${STDIN})
+endif()
+
 # Runs with N jobs: N.out, N.err, N.both and the status in status_N.
 function(run n)
   execute_process(COMMAND ${env} ${emulator} ${VIEWER} --jobs ${n} ${args} WORKING_DIRECTORY ${WORKING_DIR}
-    OUTPUT_FILE ${ACTUAL_DIR}/${n}.out ERROR_FILE ${ACTUAL_DIR}/${n}.err RESULT_VARIABLE status)
+    ${input} OUTPUT_FILE ${ACTUAL_DIR}/${n}.out ERROR_FILE ${ACTUAL_DIR}/${n}.err RESULT_VARIABLE status)
   execute_process(COMMAND ${env} ${emulator} ${VIEWER} --jobs ${n} ${args} WORKING_DIRECTORY ${WORKING_DIR}
-    OUTPUT_FILE ${ACTUAL_DIR}/${n}.both ERROR_FILE ${ACTUAL_DIR}/${n}.both RESULT_VARIABLE both_status)
+    ${input} OUTPUT_FILE ${ACTUAL_DIR}/${n}.both ERROR_FILE ${ACTUAL_DIR}/${n}.both RESULT_VARIABLE both_status)
   if(NOT status STREQUAL both_status)
     set(status "${status}, and ${both_status} with 2>&1")
   endif()
