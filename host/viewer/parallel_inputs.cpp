@@ -140,7 +140,7 @@ public:
             held_.finish(
                 [&](const HeldRange &range) {
                     captured = captured || range.captured;
-                    copy_events(range.file->fd(), range.from, range.to, range.events);
+                    copy_held(range);
                 },
                 [&](const Entry &entry) {
                     sink_.take(entry);
@@ -249,11 +249,12 @@ private:
             }
             if (i == limit)
                 return;
-            WorkRequest request;
+            WorkRequest request; // every byte set, as it goes over the socket whole
+            std::memset(static_cast<void *>(&request), 0, sizeof request);
             request.input = items_[i].input;
             request.whole = !items_[i].piece;
             if (items_[i].piece)
-                request.piece = *items_[i].piece;
+                std::memcpy(static_cast<void *>(&request.piece), &*items_[i].piece, sizeof request.piece);
             if (!send_request(worker.socket, request))
                 throw std::runtime_error(worker_gone(worker));
             items_[i].sent = true;
@@ -393,13 +394,14 @@ private:
         return stop || output_failed();
     }
 
-    // The item's output and events in their order, but for the ranges that
-    // --tail may hold, which are held; false where the output failed. An
-    // error that ended the program there is thrown.
+    // The item's output and events in their order, each event as it is
+    // read, but for the ranges that --tail may hold, which are held; false
+    // where the output failed. An error that ended the program there is
+    // thrown.
     bool copy_item(Item &item)
     {
+        const int file = item.out->fd();
         WorkEventReader events(item.events);
-        std::vector<WorkEvent> listed;
         std::optional<HeldRange> held;
         std::uint64_t at = 0;
         for (WorkEvent event; events.next(event);) {
@@ -414,50 +416,54 @@ private:
                 at = event.offset;
                 continue;
             }
-            if (event.kind == WorkEvent::Kind::held_begin) {
-                if (!copy_events(item.out->fd(), at, event.offset, listed))
-                    return false;
-                listed.clear();
-                held = HeldRange{item.out, event.offset, event.offset, {}, event.text == "captured"};
-                continue;
-            }
-            listed.push_back(std::move(event));
-        }
-        struct stat status {};
-        if (::fstat(item.out->fd(), &status) != 0)
-            throw std::runtime_error(std::string("a temporary file under TMPDIR: ") + std::strerror(errno));
-        return copy_events(item.out->fd(), at, static_cast<std::uint64_t>(status.st_size), listed);
-    }
-
-    // The output of a file from `from` to `to` and the events in it, each
-    // in its place; false where the output failed. An error that ended the
-    // program there is thrown.
-    bool copy_events(int file, std::uint64_t from, std::uint64_t to, const std::vector<WorkEvent> &events)
-    {
-        std::uint64_t at = from;
-        for (const WorkEvent &event : events) {
             if (!copy_to_output(file, at, event.offset))
                 return false;
             at = event.offset;
-            switch (event.kind) {
-            case WorkEvent::Kind::message:
-                report_.say(event.text, all_shown);
-                break;
-            case WorkEvent::Kind::once:
-                sink_.write_once();
-                break;
-            case WorkEvent::Kind::usage:
-                throw UsageError(event.text);
-            case WorkEvent::Kind::load:
-                throw shell::LoadError(event.text);
-            case WorkEvent::Kind::failure:
-                throw std::runtime_error(event.text);
-            case WorkEvent::Kind::held_begin:
-            case WorkEvent::Kind::held_end:
-                break;
-            }
+            if (event.kind == WorkEvent::Kind::held_begin)
+                held = HeldRange{item.out, event.offset, event.offset, {}, event.text == "captured"};
+            else
+                play(event);
         }
-        return copy_to_output(file, at, to);
+        struct stat status {};
+        if (::fstat(file, &status) != 0)
+            throw std::runtime_error(std::string("a temporary file under TMPDIR: ") + std::strerror(errno));
+        return copy_to_output(file, at, static_cast<std::uint64_t>(status.st_size));
+    }
+
+    // A held range's output and events, each in its place; false where the
+    // output failed.
+    bool copy_held(const HeldRange &range)
+    {
+        std::uint64_t at = range.from;
+        for (const WorkEvent &event : range.events) {
+            if (!copy_to_output(range.file->fd(), at, event.offset))
+                return false;
+            at = event.offset;
+            play(event);
+        }
+        return copy_to_output(range.file->fd(), at, range.to);
+    }
+
+    // What an event of a worker says, said here.
+    void play(const WorkEvent &event)
+    {
+        switch (event.kind) {
+        case WorkEvent::Kind::message:
+            report_.say(event.text, all_shown);
+            break;
+        case WorkEvent::Kind::once:
+            sink_.write_once();
+            break;
+        case WorkEvent::Kind::usage:
+            throw UsageError(event.text);
+        case WorkEvent::Kind::load:
+            throw shell::LoadError(event.text);
+        case WorkEvent::Kind::failure:
+            throw std::runtime_error(event.text);
+        case WorkEvent::Kind::held_begin:
+        case WorkEvent::Kind::held_end:
+            break;
+        }
     }
 
     void close_files(Item &item)
