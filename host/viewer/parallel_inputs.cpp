@@ -328,16 +328,19 @@ private:
         return true;
     }
 
+    // Whether each item of the first input was read as the whole input
+    // reads it there, its output and events written whole.
     bool read_as_whole(std::size_t count) const
     {
         for (std::size_t i = 0; i < count; ++i)
-            if (!items_[i].result.outcome.as_whole)
+            if (!items_[i].result.outcome.as_whole || items_[i].result.temporary_error != 0)
                 return false;
         return true;
     }
 
-    // An input whose pieces were not read as the whole input reads them:
-    // the parent reads it whole itself. False where the rest is not read.
+    // An input whose pieces were not read as the whole input reads them, or
+    // whose temporary files could not be written (TMPDIR full): the parent
+    // reads it whole itself. False where the rest is not read.
     bool read_here(std::size_t count, bool &slots_met)
     {
         const std::size_t input = items_.front().input;
@@ -372,9 +375,6 @@ private:
         for (std::size_t i = 0; i < count && !stop; ++i) {
             Item &item = items_[i];
             const WorkResult &result = item.result;
-            if (result.temporary_error != 0)
-                throw std::runtime_error(std::string("a temporary file under TMPDIR: cannot write: ") +
-                                         std::strerror(result.temporary_error));
             stop = !copy_item(item);
             report_.raise(result.status);
             report_.gather_input(result.faulted, result.empty);
