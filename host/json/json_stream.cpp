@@ -53,6 +53,9 @@ public:
     {
     }
 
+    // Counts lines from `line` on.
+    void start_at_line(std::size_t line) { next_.line = line; }
+
     // The next byte, or -1 at the end of the input.
     int peek()
     {
@@ -434,8 +437,14 @@ private:
 // notes where each value begins.
 class JsonStream::Reader {
 public:
-    Reader(ByteSource &source, Options options) : cursor_(source, options.max_bytes), one_document_(options.one_document)
+    Reader(ByteSource &source, const Options &options) : cursor_(source, options.max_bytes), one_document_(options.one_document)
     {
+        if (options.lines_after && !one_document_) {
+            cursor_.start_at_line(options.first_line);
+            form_ = Form::lines;
+            state_ = State::values;
+            entries_ = options.values_before;
+        }
     }
 
     bool next(JsonEntry &entry)
@@ -459,6 +468,7 @@ public:
 
     bool can_continue() const { return state_ != State::finished; }
     Form form() const { return form_; }
+    std::size_t values_read() const { return entries_; }
 
     // --- The parser's events for an entry --------------------------------
     bool null() { return scalar(nullptr, bare_start()); }
@@ -919,7 +929,10 @@ private:
     std::size_t depth_above_ = 0;
 };
 
-JsonStream::JsonStream(ByteSource &source, Options options) : reader_(std::make_unique<Reader>(source, options)) {}
+JsonStream::JsonStream(ByteSource &source, const Options &options)
+    : reader_(std::make_unique<Reader>(source, options))
+{
+}
 
 JsonStream::~JsonStream() = default;
 
@@ -936,6 +949,11 @@ bool JsonStream::can_continue() const
 JsonStream::Form JsonStream::form() const
 {
     return reader_->form();
+}
+
+std::size_t JsonStream::values_read() const
+{
+    return reader_->values_read();
 }
 
 } // namespace exlog::codec

@@ -48,10 +48,17 @@ public:
         bool one_document = false;
         // The most text an entry may hold, in whole MiB.
         std::size_t max_bytes = max_entry_bytes;
+        // The input goes on JSON Lines read before it: a piece of them cut at
+        // a line end, whose first line is `first_line` and whose values
+        // follow `values_before` of them, so that its entries and places
+        // are numbered as the whole input's.
+        bool lines_after = false;
+        std::size_t first_line = 1;
+        std::size_t values_before = 0;
     };
 
     explicit JsonStream(ByteSource &source) : JsonStream(source, Options{}) {}
-    JsonStream(ByteSource &source, Options options);
+    JsonStream(ByteSource &source, const Options &options);
     ~JsonStream();
     JsonStream(const JsonStream &) = delete;
     JsonStream &operator=(const JsonStream &) = delete;
@@ -70,6 +77,9 @@ public:
     bool can_continue() const;
     // Unknown until the first call of next() has decided it.
     Form form() const;
+    // The values begun so far, those that could not be read too: the
+    // number of the entry read last.
+    std::size_t values_read() const;
 
 private:
     class Reader;

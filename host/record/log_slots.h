@@ -85,10 +85,11 @@ public:
 
     // Drops the bytes of the slot being gathered; the slots stay counted.
     void drop_partial() { held_ = 0; }
-    // Begins another log.
-    void restart()
+    // Begins another log, or a piece of one whose first slot has that
+    // index.
+    void restart(std::uint64_t first_slot = 0)
     {
-        slots_ = 0;
+        slots_ = first_slot;
         held_ = 0;
     }
 

@@ -17,7 +17,7 @@ std::string bytes_count(std::uint64_t n)
 
 class BinaryChunks final : public ByteChunks {
 public:
-    explicit BinaryChunks(Input &input) : input_(input) {}
+    explicit BinaryChunks(codec::ByteSource &input) : input_(input) {}
 
     bool next(codec::HexChunk &chunk) override
     {
@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    Input &input_;
+    codec::ByteSource &input_;
     bool first_ = true;
 };
 
@@ -110,8 +110,8 @@ private:
 
 class SlotEntries final : public EntrySource {
 public:
-    SlotEntries(std::unique_ptr<ByteChunks> chunks, std::string name, Report &report)
-        : chunks_(std::move(chunks)), name_(std::move(name)), report_(report)
+    SlotEntries(std::unique_ptr<ByteChunks> chunks, std::string name, Report &report, SlotPieceStart start = {})
+        : chunks_(std::move(chunks)), name_(std::move(name)), report_(report), start_(start)
     {
     }
 
@@ -168,8 +168,8 @@ private:
     void begin_log()
     {
         ++logs_;
-        slots_.restart();
-        shown_ = 0;
+        slots_.restart(logs_ == 1 ? start_.first_slot : 0);
+        shown_ = logs_ == 1 ? start_.shown_before : 0;
         pending_end_ = true;
         passing_over_ = false;
     }
@@ -197,6 +197,7 @@ private:
     ChunkReader chunks_;
     std::string name_;
     Report &report_;
+    SlotPieceStart start_;    // of the first log
     codec::SlotReader slots_; // of the log being read
     std::size_t at_ = 0;      // in the chunk read ahead
     std::size_t logs_ = 0;
@@ -207,7 +208,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<ByteChunks> binary_chunks(Input &input)
+std::unique_ptr<ByteChunks> binary_chunks(codec::ByteSource &input)
 {
     return std::make_unique<BinaryChunks>(input);
 }
@@ -222,6 +223,12 @@ std::unique_ptr<EntrySource> slot_entries(std::unique_ptr<ByteChunks> chunks, co
                                           Report &report)
 {
     return std::make_unique<SlotEntries>(std::move(chunks), name, report);
+}
+
+std::unique_ptr<EntrySource> slot_piece_entries(std::unique_ptr<ByteChunks> chunks, const std::string &name,
+                                                Report &report, SlotPieceStart start)
+{
+    return std::make_unique<SlotEntries>(std::move(chunks), name, report, start);
 }
 
 } // namespace exlog::view

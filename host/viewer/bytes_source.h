@@ -33,7 +33,7 @@ public:
 
 // A binary input: one entry, its bytes as they are, from the first chunk,
 // which an empty input gives too (with no bytes).
-std::unique_ptr<ByteChunks> binary_chunks(Input &input);
+std::unique_ptr<ByteChunks> binary_chunks(codec::ByteSource &input);
 
 // Hex text: the entries that HexStream finds in it (several dumps pasted
 // one after another are several entries). A line that cannot be read is
@@ -57,5 +57,17 @@ std::unique_ptr<EntrySource> record_entries(std::unique_ptr<ByteChunks> chunks, 
 // is named by the input's name, later ones "NAME, entry N".
 std::unique_ptr<EntrySource> slot_entries(std::unique_ptr<ByteChunks> chunks, const std::string &name,
                                           Report &report);
+
+// Where a piece of a binary log begins: the index of its first slot, and
+// the slots in use before it, so that its slots and banners are numbered
+// as the whole log's.
+struct SlotPieceStart {
+    std::uint64_t first_slot = 0;
+    std::int32_t shown_before = 0;
+};
+
+// The slots of a piece of one log, cut at a slot's end.
+std::unique_ptr<EntrySource> slot_piece_entries(std::unique_ptr<ByteChunks> chunks, const std::string &name,
+                                                Report &report, SlotPieceStart start);
 
 } // namespace exlog::view

@@ -48,10 +48,23 @@ void JsonOutput::take(const Entry &entry)
 // carries; any other through the field table, decoded as it is written.
 void CsvOutput::take(const Entry &entry)
 {
+    // What it cannot decode is told before the header that the first row
+    // brings (--jobs marks the header where it falls, for the parent to write).
+    const std::string reason = entry.captured ? std::string() : reason_told(entry, report_);
+    if (header_mark_) {
+        header_mark_();
+        header_mark_ = nullptr;
+    }
     if (entry.captured)
         csv_.write(*entry.captured);
     else
-        csv_.write(entry, reason_told(entry, report_));
+        csv_.write(entry, reason);
+}
+
+void CsvOutput::mark_once(const std::function<void()> &mark)
+{
+    header_mark_ = mark;
+    csv_ = CsvWriter(stdout, false);
 }
 
 void SummaryOutput::take(const Entry &entry)

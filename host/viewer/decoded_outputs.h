@@ -35,10 +35,14 @@ public:
     CsvOutput(Report &report, bool header) : report_(report), csv_(stdout, header) {}
     void take(const Entry &entry) override;
     void finish(bool) override { csv_.finish(); }
+    // A worker's rows come without the header, which the parent writes.
+    void mark_once(const std::function<void()> &mark) override;
+    void write_once() override { csv_.finish(); }
 
 private:
     Report &report_;
     CsvWriter csv_;
+    std::function<void()> header_mark_;
 };
 
 class SummaryOutput final : public EntrySink {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "viewer/entry_source.h"
 
@@ -15,5 +17,26 @@ namespace exlog::view {
 // the input is not entries otherwise, and ends. A slot in use without its
 // Log# number gets the next one of the input, counted from 0.
 std::unique_ptr<EntrySource> json_source(Input &input, Report &report);
+
+// A piece of JSON Lines cut at a line end (input_piece.h): the first piece
+// (no start) is read as any JSON input, the others go on from their start,
+// their entries and places numbered as the whole input's.
+struct JsonLinesStart {
+    std::size_t first_line = 1;
+    std::size_t values_before = 0;
+};
+
+class JsonLinesPiece : public EntrySource {
+public:
+    // Whether the piece, read through, was read as the whole input would
+    // have read it, given the lines in it that hold more than blanks: in
+    // lines form, a value on each of those lines, and no slot numbered by
+    // the slots before the piece. Where it was not, what it gave is not
+    // the whole input's.
+    virtual bool read_as_whole(std::size_t lines_with_values) const = 0;
+};
+
+std::unique_ptr<JsonLinesPiece> json_lines_piece(codec::ByteSource &bytes, const std::string &name, Report &report,
+                                                 std::optional<JsonLinesStart> start);
 
 } // namespace exlog::view

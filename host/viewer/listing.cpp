@@ -21,7 +21,16 @@ void Listing::zone_line()
     if (!zone_due_)
         return;
     zone_due_ = false;
-    std::printf("Time zone: %s\n", zone_.c_str());
+    if (zone_mark_)
+        zone_mark_();
+    else
+        std::printf("Time zone: %s\n", zone_.c_str());
+}
+
+void Listing::mark_once(const std::function<void()> &mark)
+{
+    zone_mark_ = mark;
+    zone_due_ = true;
 }
 
 void Listing::take(const Entry &entry)

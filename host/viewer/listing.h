@@ -28,6 +28,8 @@ public:
     // The line of the time zone, where no entry has printed it: a listing
     // of stored entries has it even without entries.
     void finish(bool entries_read) override;
+    void mark_once(const std::function<void()> &mark) override;
+    void write_once() override { zone_line(); }
 
 private:
     void zone_line();
@@ -40,6 +42,7 @@ private:
     DisplayFunc display_;
     LogRecordFunc show_record_ = nullptr;
     bool zone_due_ = true;
+    std::function<void()> zone_mark_; // called instead of printing it
     bool captured_met_ = false; // a record of a console capture was given
 };
 

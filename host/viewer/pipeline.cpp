@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "viewer/bytes_source.h"
 #include "viewer/data_types.h"
 #include "viewer/entry_source.h"
+#include "viewer/json_source.h"
+#include "viewer/parallel_inputs.h"
 #include "exception_report_layout.h"
 #include "viewer/input_format.h"
 #include "viewer/input_sources.h"
@@ -24,58 +27,14 @@ std::string count_of(std::uint64_t n, const char *thing)
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
-// The slots of each log that are not shown: the free ones counted, each
-// of the others (in_use neither 0 nor 1) named, as the shell stand-in names
-// them. With --all-slots they are shown instead.
-class SlotTally {
-public:
-    SlotTally(Report &report, bool all_slots) : report_(report), all_slots_(all_slots) {}
+// An entry that no output can show: unreadable, or too short.
+bool is_skipped(const Entry &entry)
+{
+    return !entry.unreadable.empty() || !too_short(entry).empty();
+}
 
-    // Whether the entry goes on to the sink.
-    bool pass(const Entry &entry)
-    {
-        if (!entry.slot)
-            return true;
-        if (entry.source != source_ || entry.number != number_) {
-            finish();
-            source_ = entry.source;
-            number_ = entry.number;
-            place_ = entry.place;
-        }
-        ++slots_;
-        if (all_slots_ || is_shown_slot(entry) || entry.bytes.size() <= log_record::in_use.offset)
-            return true;
-        if (const std::string why = codec::why_slot_not_shown(entry.bytes.data()); !why.empty())
-            report_.note(where(entry), why, some_not_shown);
-        else
-            ++free_;
-        return false;
-    }
+} // namespace
 
-    // The count of the log seen last.
-    void finish()
-    {
-        if (free_ > 0)
-            report_.note(place_, count_of(free_, "free slot") + " of " + std::to_string(slots_) +
-                                     " not shown (--all-slots shows them)",
-                         all_shown);
-        source_.clear();
-        number_ = 0;
-        slots_ = free_ = 0;
-    }
-
-private:
-    Report &report_;
-    bool all_slots_;
-    std::string source_;
-    std::size_t number_ = 0;
-    std::string place_;
-    std::uint64_t slots_ = 0;
-    std::uint64_t free_ = 0;
-};
-
-// An entry that the input gave more bytes than its record: the rest, which
-// no one reads, is told.
 void tell_unread(const Entry &entry, Report &report)
 {
     if (entry.size <= entry.bytes.size())
@@ -98,11 +57,7 @@ bool output_failed()
     return std::ferror(stdout) != 0;
 }
 
-// An entry that no output can show: unreadable, or too short.
-bool is_skipped(const Entry &entry)
-{
-    return !entry.unreadable.empty() || !too_short(entry).empty();
-}
+namespace {
 
 // What the selection looks at in an entry, as entry_keys finds it in the
 // entry's --json form: whether it is skipped, its stamp and its device.
@@ -124,8 +79,64 @@ EntryKeys keys_of(const Entry &entry, bool needed)
 
 } // namespace
 
+InputOutcome read_input(const std::string &file, const std::string &device, const ViewOptions &options,
+                        Report &report, SlotTally &tally, bool keys_needed, const OfferEntry &offer,
+                        const InputPiece *piece)
+{
+    InputOutcome outcome;
+    const auto read_entries = [&](EntrySource &source) {
+        for (Entry entry; !output_failed() && source.next(entry);) {
+            outcome.given = true;
+            outcome.slots_met = outcome.slots_met || entry.slot.has_value();
+            outcome.all_skipped = outcome.all_skipped && is_skipped(entry);
+            name_device(entry, device);
+            if (!tally.pass(entry))
+                continue;
+            const EntryKeys keys = keys_of(entry, keys_needed);
+            offer(std::move(entry), keys);
+        }
+    };
+    try {
+        host::read_naming_file<InputError>(file == "-" ? std::string("standard input") : file, [&] {
+            if (piece != nullptr) {
+                PieceInput bytes(file, *piece);
+                if (piece->form == InputPiece::Form::slots) {
+                    read_entries(*slot_piece_entries(binary_chunks(bytes), file, report,
+                                                     SlotPieceStart{piece->first_slot, piece->shown_before}));
+                    return;
+                }
+                std::optional<JsonLinesStart> start;
+                if (!piece->first)
+                    start = JsonLinesStart{piece->first_line, piece->values_before};
+                const std::unique_ptr<JsonLinesPiece> source = json_lines_piece(bytes, file, report, start);
+                read_entries(*source);
+                outcome.as_whole = source->read_as_whole(piece->lines_with_values);
+                return;
+            }
+            Input input(file);
+            read_entries(*open_entries(input, options, report));
+        });
+    } catch (const InputError &e) {
+        report.input_fault(e.what());
+    }
+    return outcome;
+}
+
+bool view_whole_input(const std::string &file, const std::string &device, const ViewOptions &options,
+                      Report &report, bool keys_needed, const OfferEntry &offer)
+{
+    report.begin_input();
+    SlotTally tally(report, options.all_slots);
+    const InputOutcome outcome = read_input(file, device, options, report, tally, keys_needed, offer);
+    tally.finish();
+    report.end_input(outcome.given, outcome.given && outcome.all_skipped);
+    return outcome.slots_met;
+}
+
 void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
 {
+    if (view_side_by_side(options, sink, report))
+        return;
     std::optional<NewSince> old;
     if (options.new_since)
         old.emplace(*options.new_since, options, report);
@@ -179,7 +190,7 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
     };
     for (std::size_t i = 0; i < options.files.size() && !output_failed(); ++i) {
         // --device, where given, over what a bundle's path names.
-        const std::string named = i < options.file_devices.size() ? options.file_devices[i] : "";
+        const std::string named = options.device_of_input(i);
         for_each_source(options.files[i], report,
                         [&](const Source &from) { read_source(from, !named.empty() ? named : from.path_device); });
     }

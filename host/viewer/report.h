@@ -33,6 +33,15 @@ public:
     // An input that holds nothing: named (status 1), and not counted as
     // one read.
     void empty_input(const std::string &name);
+    // The faults of the input being read, for an input read in pieces
+    // elsewhere (parallel_inputs.h), whose pieces' are gathered into one.
+    bool input_faulted() const { return input_faulted_; }
+    bool input_empty() const { return input_empty_; }
+    void gather_input(bool faulted, bool empty)
+    {
+        input_faulted_ = input_faulted_ || faulted;
+        input_empty_ = input_empty_ || empty;
+    }
     // Whether an input has been read through without a fault.
     bool some_input_read() const { return inputs_read_ > 0; }
 

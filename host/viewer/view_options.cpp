@@ -63,6 +63,12 @@ std::size_t entry_count(const nlohmann::json &value)
     return static_cast<std::size_t>(codec::json_integer(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+// --jobs: processes that read inputs side by side.
+std::size_t job_count(const nlohmann::json &value)
+{
+    return static_cast<std::size_t>(codec::json_integer(value, 1, 128));
+}
+
 // --wrap-width: columns of a terminal, 0 for none.
 std::size_t wrap_width(const nlohmann::json &value)
 {
@@ -180,6 +186,10 @@ ViewOptions parse_options(int argc, const char *const argv[])
                 if (const std::string_view key = option.value(); key != "time")
                     host::unknown_word(arg, "sort key", key, "time");
                 options.sort_by_time = true;
+                break;
+            case Option::jobs:
+                option.once("number of jobs", "-j, --jobs");
+                options.jobs = value_as(arg, option.value(), job_count, "a number of processes, 1 to 128");
                 break;
             case Option::plugin:
                 option.once("plug-in", "--plugin");

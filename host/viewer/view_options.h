@@ -23,6 +23,10 @@ struct ViewOptions {
     // The --device in force for each of `files`, at the same index: empty
     // where none is.
     std::vector<std::string> file_devices;
+    std::string device_of_input(std::size_t i) const
+    {
+        return i < file_devices.size() ? file_devices[i] : std::string();
+    }
     InputFormat format = InputFormat::automatic;
     // For binary and hex input; a JSON entry names its own.
     std::optional<std::int32_t> data_type;
@@ -60,6 +64,10 @@ struct ViewOptions {
 
     // --sort time: the entries of all inputs in time order (time_sort.h).
     bool sort_by_time = false;
+
+    // Processes that read the inputs side by side (parallel_inputs.h);
+    // none: as many as the processors that the program may run on.
+    std::optional<std::size_t> jobs;
     std::string plugin; // empty: the one beside the program
     bool help = false;
     bool version = false;

@@ -26,6 +26,7 @@ TEST(ViewOptions, NoSelectionAndNoSinkByDefault)
     EXPECT_TRUE(o.csv_header);
     EXPECT_FALSE(o.summary);
     EXPECT_FALSE(o.tail);
+    EXPECT_FALSE(o.jobs);
     EXPECT_FALSE(o.since);
     EXPECT_FALSE(o.until);
     EXPECT_TRUE(o.dev_ids.empty());
@@ -54,6 +55,13 @@ TEST(ViewOptions, Tail)
     EXPECT_EQ(parsed({"--tail=0"}).tail, 0u);
     EXPECT_EQ(parsed({"--tail", "0x10"}).tail, 16u);
     EXPECT_EQ(parsed({"--tail", "2147483647"}).tail, 2147483647u);
+}
+
+TEST(ViewOptions, Jobs)
+{
+    EXPECT_EQ(parsed({"--jobs", "8"}).jobs, 8u);
+    EXPECT_EQ(parsed({"-j1"}).jobs, 1u);
+    EXPECT_EQ(parsed({"-j", "128", "x.json"}).jobs, 128u);
 }
 
 TEST(ViewOptions, SinceAndUntilInTheFormsOfStamp)
