@@ -104,7 +104,7 @@ private:
     std::int64_t offset_at(std::int64_t instant) const;
     bool one_span(std::int64_t from, std::int64_t to) const;
 
-    Span spans_[max_spans];
+    Span spans_[max_spans]{};
     int count_ = 0;             // spans_[0, count_) lie in order, each right after the one before
     bool counts_leaps_ = false; // the zone's shown time is not UTC plus its offset
 };

@@ -20,9 +20,9 @@ std::uint64_t rotl(std::uint64_t v, int by)
 std::uint64_t avalanche(std::uint64_t v)
 {
     v ^= v >> 33;
-    v *= 0xff51afd7ed558ccdu;
+    v *= 0xff51afd7ed558ccdU;
     v ^= v >> 33;
-    v *= 0xc4ceb9fe1a85ec53u;
+    v *= 0xc4ceb9fe1a85ec53U;
     v ^= v >> 33;
     return v;
 }
@@ -37,8 +37,8 @@ std::string_view as_text(const std::vector<unsigned char> &bytes, std::size_t si
 void IdentityHash::word(std::uint64_t w)
 {
     ++words_;
-    a_ = rotl(a_ ^ (w * 0x87c37b91114253d5u), 31) * 0x4cf5ad432745937fu;
-    b_ = rotl(b_ ^ (w * 0x4cf5ad432745937fu), 33) * 0x87c37b91114253d5u + a_;
+    a_ = rotl(a_ ^ (w * 0x87c37b91114253d5U), 31) * 0x4cf5ad432745937fU;
+    b_ = rotl(b_ ^ (w * 0x4cf5ad432745937fU), 33) * 0x87c37b91114253d5U + a_;
 }
 
 IdentityHash &IdentityHash::add(std::uint64_t number)
@@ -64,7 +64,7 @@ EntryIdentity IdentityHash::result() const
 {
     const std::uint64_t a = avalanche(a_ + words_);
     const std::uint64_t b = avalanche(b_ ^ a);
-    return {a + b, avalanche(b + a * 0x9e3779b97f4a7c15u)};
+    return {a + b, avalanche(b + a * 0x9e3779b97f4a7c15U)};
 }
 
 namespace {

@@ -51,8 +51,8 @@ public:
 private:
     void word(std::uint64_t w);
 
-    std::uint64_t a_ = 0x9e3779b97f4a7c15u;
-    std::uint64_t b_ = 0xc2b2ae3d27d4eb4fu;
+    std::uint64_t a_ = 0x9e3779b97f4a7c15U;
+    std::uint64_t b_ = 0xc2b2ae3d27d4eb4fU;
     std::uint64_t words_ = 0;
 };
 

@@ -158,14 +158,13 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
     const auto read_source = [&](const Source &from, const std::string &device) {
         if (output_failed())
             return;
-        Input &input = from.input;
         report.begin_input();
         bool given = false;
         bool all_skipped = true; // every entry given is one that cannot be shown
         SlotTally tally(report, options.all_slots);
         try {
-            host::read_naming_file<InputError>(input.name(), [&] {
-                const std::unique_ptr<EntrySource> source = open_entries(input, options, report);
+            host::read_naming_file<InputError>(from.input.name(), [&] {
+                const std::unique_ptr<EntrySource> source = open_entries(from.input, options, report);
                 for (Entry entry; !output_failed() && source->next(entry);) {
                     given = true;
                     slots_met = slots_met || entry.slot.has_value();

@@ -363,18 +363,18 @@ void Summary::add(const ordered_json &entry)
     if (entry.contains("line"))
         ++captured_;
     const auto device = entry.find("device");
-    const std::string_view device_name =
+    const std::string_view named_device =
         device != entry.end() && device->is_string() ? std::string_view(device->get_ref<const std::string &>())
                                                      : std::string_view();
     const std::int32_t data_type = entry.at("data_type").get<std::int32_t>();
     const auto record = entry.find("record");
     if (record == entry.end() || !record->is_object()) {
-        count(data_type, time_of(entry), device_name, nullptr);
+        count(data_type, time_of(entry), named_device, nullptr);
         return;
     }
     keys_.clear();
     RecordKeysSink(keys_).members_of(*record);
-    count(data_type, time_of(entry), device_name, &keys_);
+    count(data_type, time_of(entry), named_device, &keys_);
 }
 
 ordered_json Summary::json() const

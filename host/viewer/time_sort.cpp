@@ -161,7 +161,7 @@ bool before(std::int64_t key_a, std::uint64_t order_a, std::int64_t key_b, std::
 }
 
 // The runs' entries in order, each to `take(key, order, form)`.
-template <class Take> void merge_runs(std::vector<std::FILE *> files, const std::string &directory, Take take)
+template <class Take> void merge_runs(const std::vector<std::FILE *> &files, const std::string &directory, Take take)
 {
     std::vector<RunReader> readers;
     readers.reserve(files.size());
@@ -215,12 +215,14 @@ TimeSort::Run TimeSort::merged(std::vector<Run> runs)
 {
     Run out = new_run();
     std::vector<std::FILE *> files;
+    files.reserve(runs.size());
     for (const Run &run : runs)
         files.push_back(run.file.get());
     merge_runs(files, directory_, [&](std::int64_t key, std::uint64_t order, const std::string &form) {
         write_record(out.file.get(), key, order, form, directory_);
     });
     rewind_run(out.file.get(), directory_);
+    runs.clear(); // the merged runs' files are closed here
     return out;
 }
 
@@ -251,6 +253,7 @@ void TimeSort::finish(const std::function<void(Entry &&)> &emit)
         left.push_back(merged(std::move(some)));
     }
     std::vector<std::FILE *> files;
+    files.reserve(left.size());
     for (const Run &run : left)
         files.push_back(run.file.get());
     merge_runs(files, directory_,
