@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "viewer/entry_from_json.h"
+#include "viewer/entry_shortcut.h"
 #include "json/json_stream.h"
 
 namespace exlog::view {
@@ -11,18 +12,26 @@ namespace {
 
 class JsonEntries final : public EntrySource {
 public:
-    JsonEntries(Input &input, Report &report) : name_(input.name()), report_(report), stream_(input) {}
+    JsonEntries(codec::ByteSource &bytes, const std::string &name, Report &report)
+        : name_(name), report_(report), stream_(bytes), shortcut_(name_)
+    {
+    }
 
     bool next(Entry &entry) override
     {
         while (!stopped_) {
             try {
-                if (!stream_.next(json_))
+                shortcut_.fill(entry);
+                if (!stream_.next(json_, shortcut_))
                     return false;
             } catch (const codec::JsonInputError &e) {
                 report_.input_fault(name_ + ":" + e.what());
                 stopped_ = !stream_.can_continue();
                 continue;
+            }
+            if (shortcut_.taken()) {
+                first_ = false;
+                return true;
             }
             if (first_ && stream_.form() != codec::JsonStream::Form::array && !json_.value().is_object()) {
                 const codec::TextPosition at = json_.position(nlohmann::json::json_pointer{});
@@ -52,6 +61,7 @@ private:
     Report &report_;
     codec::JsonStream stream_;
     codec::JsonEntry json_;
+    EntryShortcut shortcut_; // for entries of the common shape
     bool first_ = true;
     bool stopped_ = false;
     std::int32_t next_log_ = 0;
@@ -61,7 +71,12 @@ private:
 
 std::unique_ptr<EntrySource> json_source(Input &input, Report &report)
 {
-    return std::make_unique<JsonEntries>(input, report);
+    return json_source(input, input.name(), report);
+}
+
+std::unique_ptr<EntrySource> json_source(codec::ByteSource &bytes, const std::string &name, Report &report)
+{
+    return std::make_unique<JsonEntries>(bytes, name, report);
 }
 
 } // namespace exlog::view

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "viewer/entry_source.h"
 
@@ -15,5 +16,7 @@ namespace exlog::view {
 // the input is not entries otherwise, and ends. A slot in use without its
 // Log# number gets the next one of the input, counted from 0.
 std::unique_ptr<EntrySource> json_source(Input &input, Report &report);
+// The same over any bytes, named `name` in entries and messages.
+std::unique_ptr<EntrySource> json_source(codec::ByteSource &bytes, const std::string &name, Report &report);
 
 } // namespace exlog::view
