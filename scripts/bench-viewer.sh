@@ -26,13 +26,13 @@
 # the viewer's own listing of those entries, the log the same records as
 # 330-byte slots (host/shell/tests/make_raw_log) and as `xxd` made it.
 #
-# Every figure comes from paired rounds: each round runs every program of a
-# comparison once, in an order that turns from round to round, and each
-# ratio is the median of the rounds' ratios, so that the machine's ups and
-# downs fall on both sides alike. Times are CPU times (user and system) of
-# the child, output to /dev/null; the time per entry leaves out the start
-# of the program (the median time over one entry, taken the same way), and
-# the flatness compares each size with the first in the same rounds.
+# Every figure comes from paired rounds: each round runs the two programs
+# of each comparison one right after the other (A B, then B A in the next
+# round), and each ratio is the median of the rounds' ratios, so that the
+# machine's ups and downs fall on both sides alike. Times are CPU times
+# (user and system) of the child, output to /dev/null; the time per entry
+# leaves out the start of the program (its median time over one entry),
+# and the flatness is each size against the first, paired the same way.
 # Exit status 0 when every goal is met, 1 when one is missed, 2 for a usage
 # error or a run that failed (a program that exits non-zero, a listing of
 # the wrong number of entries, a floor that prints another text).
@@ -228,41 +228,50 @@ measure_starts() {
   done
 }
 
-# Paired rounds of programs, each "P@N": in each round every one runs once,
-# the order turned by one from round to round. Leaves in per[P@N] the
-# median time per entry (µs), in peak[P@N] the most memory resident (KiB),
-# and in $work/rounds one line per round of "P@N=µs per entry" words, for
-# ratios().
+# Runs program P over n entries once: sets t to its time per entry (µs),
+# the start left out, and keeps the most memory resident in peak[P@N].
 declare -A per peak
+per_entry() {
+  local p=$1 n=$2
+  run_once "$p" "$n"
+  [ "$kib" -le "${peak[$p@$n]:-0}" ] || peak[$p@$n]=$kib
+  t=$(awk -v t="$cpu" -v s="${start[$p]}" -v n="$n" 'BEGIN { printf "%.6f", (t - s) / (n - 1) }')
+}
+
+# Paired rounds of pairs "A:B" of programs, each "P@N": in each round each
+# pair runs once, one after the other, A first in every other round. Leaves
+# in per[P@N] the median time per entry (µs) of all runs of P@N, in
+# peak[P@N] the most memory resident (KiB), and in $work/rounds one word
+# "A:B=ratio" a pair and round, for ratio().
 paired_rounds() {
-  local -a runs=("$@")
-  local r i k item p n count=${#runs[@]} line
+  local r pair a b ta tb item
   : >"$work/rounds"
-  for item in "${runs[@]}"; do peak[$item]=0; done
+  : >"$work/times"
+  for pair in "$@"; do peak[${pair%:*}]=0 peak[${pair#*:}]=0; done
   for ((r = 0; r < rounds; ++r)); do
-    line=""
-    for ((i = 0; i < count; ++i)); do
-      k=$(((i + r) % count))
-      item=${runs[$k]}
-      p=${item%@*} n=${item#*@}
-      run_once "$p" "$n"
-      [ "$kib" -le "${peak[$item]}" ] || peak[$item]=$kib
-      line+=" $item=$(awk -v t="$cpu" -v s="${start[$p]}" -v n="$n" 'BEGIN { printf "%.6f", (t - s) / (n - 1) }')"
+    for pair in "$@"; do
+      a=${pair%:*} b=${pair#*:}
+      if ((r % 2 == 0)); then
+        per_entry "${a%@*}" "${a#*@}" && ta=$t
+        per_entry "${b%@*}" "${b#*@}" && tb=$t
+      else
+        per_entry "${b%@*}" "${b#*@}" && tb=$t
+        per_entry "${a%@*}" "${a#*@}" && ta=$t
+      fi
+      echo "$a=$ta $b=$tb" >>"$work/times"
+      awk -v p="$pair" -v a="$ta" -v b="$tb" 'BEGIN { if (b > 0) print p "=" a / b }' >>"$work/rounds"
     done
-    echo "$line" >>"$work/rounds"
   done
-  for item in "${runs[@]}"; do
-    per[$item]=$(ratios "$item" "")
+  for pair in "$@"; do
+    for item in "${pair%:*}" "${pair#*:}"; do
+      per[$item]=$(tr ' ' '\n' <"$work/times" | sed -n "s/^$item=//p" | median)
+    done
   done
 }
 
-# The median over the rounds of A's time per entry over B's (of A's own
-# time per entry where B is empty).
-ratios() {
-  awk -v a="$1" -v b="$2" '{
-    for (i = 1; i <= NF; ++i) { split($i, kv, "="); t[kv[1]] = kv[2] }
-    if (b == "") print t[a]; else if (t[b] > 0) print t[a] / t[b]
-  }' "$work/rounds" | median
+# The median over the rounds of A's time per entry over B's.
+ratio() {
+  sed -n "s/^$1:$2=//p" "$work/rounds" | median
 }
 
 cpu_info() { lscpu | sed -n "s/^$1:[[:space:]]*//p" | head -n 1; }
@@ -312,20 +321,20 @@ for n in "${sizes[@]}"; do
   make_inputs "$n"
   [ -z "$floor" ] || make_raw "$n"
   [ "$n" != "$first" ] || check_listing "$n"
-  runs=()
-  for p in "${programs[@]}"; do runs+=("$p@$n"); done
-  # Each size after the first in the same rounds as the first.
-  [ "$n" = "$first" ] || runs+=("text@$first" "json@$first")
-  paired_rounds "${runs[@]}"
+  pairs=("jq@$n:text@$n" "jq@$n:json@$n")
+  [ -z "$floor" ] || pairs+=("text@$n:floor@$n")
+  # Each size after the first against the first.
+  [ "$n" = "$first" ] || pairs+=("text@$n:text@$first" "json@$n:json@$first")
+  paired_rounds "${pairs[@]}"
   for p in text json; do
-    [ "$n" = "$first" ] || flat[$p,$n]=$(ratios "$p@$n" "$p@$first")
-    jq_ratio[$p,$n]=$(ratios "jq@$n" "$p@$n")
+    [ "$n" = "$first" ] || flat[$p,$n]=$(ratio "$p@$n" "$p@$first")
+    jq_ratio[$p,$n]=$(ratio "jq@$n" "$p@$n")
     mb[$p,$n]=$(awk -v k="${peak[$p@$n]}" 'BEGIN { printf "%.1f", k / 1024 }')
   done
   mb[jq,$n]=$(awk -v k="${peak[jq@$n]}" 'BEGIN { printf "%.1f", k / 1024 }')
   floor_shown="-" against_floor="-"
   if [ -n "$floor" ]; then
-    floor_ratio[$n]=$(ratios "text@$n" "floor@$n")
+    floor_ratio[$n]=$(ratio "text@$n" "floor@$n")
     floor_shown=$(printf '%.2f' "${per[floor@$n]}")
     against_floor=$(printf '%.2f' "${floor_ratio[$n]}")
   fi
@@ -341,10 +350,10 @@ make_capture "$at"
   echo "bench-viewer.sh: the capture of $at entries does not read back as $at records" >&2
   exit 2
 }
-paired_rounds "jsonl@$at" "csv@$at" "summary@$at" "capture@$at"
+paired_rounds "csv@$at:jsonl@$at" "summary@$at:jsonl@$at" "capture@$at:jsonl@$at"
 declare -A path_ratio path_mb
 for p in csv summary capture; do
-  path_ratio[$p]=$(ratios "$p@$at" "jsonl@$at")
+  path_ratio[$p]=$(ratio "$p@$at" "jsonl@$at")
   path_mb[$p]=$(awk -v k="${peak[$p@$at]}" 'BEGIN { printf "%.1f", k / 1024 }')
 done
 rm -f "$work/$at".*
@@ -354,8 +363,8 @@ if ! cmp -s <("$viewer" --type slots "$work/$log_records.xxd") <("$viewer" --typ
   echo "bench-viewer.sh: the xxd dump of the log is listed otherwise than the log" >&2
   exit 2
 fi
-paired_rounds "xxd@$log_records" "binary@$log_records"
-path_ratio[xxd]=$(ratios "xxd@$log_records" "binary@$log_records")
+paired_rounds "xxd@$log_records:binary@$log_records"
+path_ratio[xxd]=$(ratio "xxd@$log_records" "binary@$log_records")
 path_mb[xxd]=$(awk -v k="${peak[xxd@$log_records]}" 'BEGIN { printf "%.1f", k / 1024 }')
 
 shown_at=$(spaced "$at")

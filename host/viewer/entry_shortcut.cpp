@@ -82,16 +82,16 @@ public:
         }
     }
 
-    // An integer as the JSON parser holds it: unsigned where it is not
-    // negative. A fraction, an exponent or one beyond 64 bits is left.
-    bool integer(json &into)
+    // An integer's magnitude and sign; a fraction, an exponent or one
+    // beyond 64 bits is left.
+    bool integer(std::uint64_t &magnitude, bool &negative)
     {
-        const bool negative = peek() == '-';
+        negative = peek() == '-';
         if (negative)
             ++at_;
         if (at_ == end_ || *at_ < '0' || *at_ > '9')
             return false;
-        std::uint64_t magnitude = 0;
+        magnitude = 0;
         if (*at_ == '0') {
             ++at_;
         } else {
@@ -103,17 +103,7 @@ public:
                 magnitude = magnitude * 10 + digit;
             }
         }
-        if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E' || (*at_ >= '0' && *at_ <= '9')))
-            return false;
-        if (!negative) {
-            into = magnitude;
-            return true;
-        }
-        constexpr auto least = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
-        if (magnitude > least)
-            return false;
-        into = magnitude == least ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
-        return true;
+        return at_ == end_ || (*at_ != '.' && *at_ != 'e' && *at_ != 'E' && (*at_ < '0' || *at_ > '9'));
     }
 
     bool word(std::string_view word)
@@ -170,8 +160,28 @@ const codec::ReportFields blank_report{};
 } // namespace
 
 EntryShortcut::EntryShortcut(std::string name)
-    : name_(std::move(name)), integer_(0U), boolean_(false), text_(std::string()), ports_(json::array())
+    : name_(std::move(name)), unsigned_(0U), signed_(-1), boolean_(false), text_(std::string()), ports_(json::array())
 {
+}
+
+// An integer as the JSON parser holds it: unsigned where it is not
+// negative, each kind in its own value; null for any other text.
+const json *EntryShortcut::read_integer(Text &in)
+{
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    if (!in.integer(magnitude, negative))
+        return nullptr;
+    if (!negative) {
+        unsigned_.get_ref<json::number_unsigned_t &>() = magnitude;
+        return &unsigned_;
+    }
+    constexpr auto least = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
+    if (magnitude > least)
+        return nullptr;
+    signed_.get_ref<json::number_integer_t &>() =
+        magnitude == least ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+    return &signed_;
 }
 
 std::size_t EntryShortcut::take(std::string_view line, std::size_t number)
@@ -203,15 +213,16 @@ bool EntryShortcut::read_value(Text &in, const json *&value)
         if (in.take(']'))
             return true;
         do {
-            if (!in.integer(integer_))
+            const json *port = read_integer(in);
+            if (port == nullptr)
                 return false;
-            items.push_back(integer_);
+            items.push_back(*port);
         } while (in.take(','));
         return in.take(']');
     }
     default:
-        value = &integer_;
-        return in.integer(integer_);
+        value = read_integer(in);
+        return value != nullptr;
     }
 }
 

@@ -40,6 +40,7 @@ private:
     class Text;
     std::size_t read(std::string_view line, std::size_t number);
     bool read_stamp(Text &in, entry_stamp_t &stamp);
+    const nlohmann::json *read_integer(Text &in);
     bool read_value(Text &in, const nlohmann::json *&value);
     template <class Fields> bool read_record(Text &in, Fields &fields);
 
@@ -49,7 +50,8 @@ private:
     // Kept from entry to entry, so that entries of the same shape cost no
     // allocation to read: a value of each kind that a member holds, and
     // the fields of each layout.
-    nlohmann::json integer_;
+    nlohmann::json unsigned_;
+    nlohmann::json signed_;
     nlohmann::json boolean_;
     nlohmann::json text_;
     nlohmann::json ports_;
