@@ -4,7 +4,7 @@
 // with simdjson's on-demand parser (the fastest parser on the build
 // machine) and prints each entry's record through the plug-in, as the
 // listing does, from a log of the same records already encoded (SLOTS, 330
-// bytes each). It prints what the viewer prints for ENTRIES, when each
+// bytes each, mapped into memory). It prints what the viewer prints for ENTRIES, when each
 // entry's stamp is its record's own time, as the script's entries have it.
 //
 //   exceptionlog-listing-floor ENTRIES.jsonl SLOTS
@@ -17,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <simdjson.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/catalogue_option.h"
 #include "common/standard_output.h"
@@ -82,6 +86,38 @@ private:
     std::string path_;
 };
 
+// A file mapped into memory whole: the records are there to print, at
+// next to no cost of reading them.
+class MappedFile {
+public:
+    explicit MappedFile(const char *path)
+    {
+        const int fd = open(path, O_RDONLY);
+        struct stat st {};
+        if (fd < 0 || fstat(fd, &st) != 0)
+            throw std::runtime_error(std::string(path) + ": cannot open");
+        size_ = static_cast<std::size_t>(st.st_size);
+        if (size_ > 0)
+            data_ = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (data_ == MAP_FAILED)
+            throw std::runtime_error(std::string(path) + ": cannot map");
+    }
+    ~MappedFile()
+    {
+        if (data_ != nullptr)
+            munmap(data_, size_);
+    }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+    const unsigned char *data() const { return static_cast<const unsigned char *>(data_); }
+    std::size_t size() const { return size_; }
+
+private:
+    void *data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,7 +133,8 @@ int main(int argc, char **argv)
         view::Listing listing(report, zone + "; catalogue: " + catalogue, shell::default_plugin_path(argv[0]), false);
 
         File entries(argv[1]);
-        File slots(argv[2]);
+        const MappedFile slots(argv[2]);
+        std::size_t slot = 0;
         // Whole lines of the entries in a buffer with the parser's padding
         // after them.
         constexpr std::size_t block = std::size_t{1} << 20;
@@ -107,7 +144,6 @@ int main(int argc, char **argv)
         std::uint64_t sum = 0;
         view::Entry entry;
         entry.data_type = EXCEPTIONLOG_DATA_TYPE_LOG_RECORD;
-        entry.bytes.resize(codec::slot_size);
         entry.size = codec::slot_size;
         for (;;) {
             const std::size_t got = entries.read(text.data() + held, block - held);
@@ -127,8 +163,10 @@ int main(int argc, char **argv)
                     throw std::runtime_error(std::string(argv[1]) + ": not JSON Lines");
                 sum += walk(value);
                 at += feed == nullptr ? length : length + 1;
-                if (slots.read(reinterpret_cast<char *>(entry.bytes.data()), codec::slot_size) != codec::slot_size)
+                if ((slot + 1) * codec::slot_size > slots.size())
                     throw std::runtime_error(std::string(argv[2]) + ": fewer slots than entries");
+                entry.bytes.assign(slots.data() + slot * codec::slot_size, slots.data() + (slot + 1) * codec::slot_size);
+                ++slot;
                 entry.stamp = view::record_time(entry.data_type, entry.bytes);
                 listing.take(entry);
             }
