@@ -36,11 +36,12 @@ device=(cmake ninja-build nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-l
 # qemu-user for the cross consumer of the unpacked archive.
 packages=(cmake ninja-build gcc g++ nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-linux-gnu
   binutils-powerpc-linux-gnu dpkg-dev file lintian pkgconf qemu-user)
-# Besides host and device: clang, Google Benchmark, pkg-config for the test
+# Besides host and device: clang, Google Benchmark and simdjson (the floor
+# of the viewer's benchmark), pkg-config for the test
 # of the installed package, and what the suite's tests of the manual pages,
 # the completion, the TextFSM template, CSV and SQLite run: man,
 # bash-completion, Python with TextFSM, sqlite3.
-all=("${host[@]}" "${device[@]}" clang libbenchmark-dev pkgconf
+all=("${host[@]}" "${device[@]}" clang libbenchmark-dev libsimdjson-dev pkgconf
   man-db bash-completion python3 python3-textfsm sqlite3)
 
 jobs=("$@")
