@@ -31,8 +31,9 @@
 # round), and each ratio is the median of the rounds' ratios, so that the
 # machine's ups and downs fall on both sides alike. Times are CPU times
 # (user and system) of the child, output to /dev/null; the time per entry
-# leaves out the start of the program (its median time over one entry),
-# and the flatness is each size against the first, paired the same way.
+# leaves out the start of the program (the least of three runs over one
+# entry, right before), and the flatness is each size against the first,
+# paired the same way.
 # Exit status 0 when every goal is met, 1 when one is missed, 2 for a usage
 # error or a run that failed (a program that exits non-zero, a listing of
 # the wrong number of entries, a floor that prints another text).
@@ -215,27 +216,20 @@ run_once() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-# The start of each program: its median CPU time over one entry.
-declare -A start
-measure_starts() {
-  local p r
-  for p in "$@"; do
-    for ((r = 0; r < 5; ++r)); do
-      run_once "$p" 1
-      echo "$cpu"
-    done | median >"$work/start"
-    start[$p]=$(cat "$work/start")
-  done
-}
-
 # Runs program P over n entries once: sets t to its time per entry (µs),
-# the start left out, and keeps the most memory resident in peak[P@N].
+# the start left out, and keeps the most memory resident in peak[P@N]. The
+# start is the least of three runs over one entry right before, so that
+# it is taken on the machine as it is.
 declare -A per peak
 per_entry() {
-  local p=$1 n=$2
+  local p=$1 n=$2 start="" i
+  for ((i = 0; i < 3; ++i)); do
+    run_once "$p" 1
+    [ -n "$start" ] && [ "$cpu" -ge "$start" ] || start=$cpu
+  done
   run_once "$p" "$n"
   [ "$kib" -le "${peak[$p@$n]:-0}" ] || peak[$p@$n]=$kib
-  t=$(awk -v t="$cpu" -v s="${start[$p]}" -v n="$n" 'BEGIN { printf "%.6f", (t - s) / (n - 1) }')
+  t=$(awk -v t="$cpu" -v s="$start" -v n="$n" 'BEGIN { printf "%.6f", (t - s) / (n - 1) }')
 }
 
 # Paired rounds of pairs "A:B" of programs, each "P@N": in each round each
@@ -292,9 +286,6 @@ make_inputs 1
 make_raw 1
 make_xxd 1
 make_capture 1
-programs=(jq text json)
-[ -z "$floor" ] || programs+=(floor)
-measure_starts "${programs[@]}" jsonl csv summary capture xxd binary
 
 # The listing is whole: one --json line per entry, and the floor prints
 # what the listing prints.
