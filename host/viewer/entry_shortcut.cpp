@@ -154,13 +154,11 @@ template <> struct FieldReaders<codec::ReportFields> {
     static void read(codec::ReportFields &f, std::size_t i, const json &v) { codec::read_report_field(f, i, v); }
 };
 
-const codec::LogRecordFields blank_log_record = codec::blank_log_record();
-const codec::ReportFields blank_report{};
-
 } // namespace
 
 EntryShortcut::EntryShortcut(std::string name)
-    : name_(std::move(name)), unsigned_(0U), signed_(-1), boolean_(false), text_(std::string()), ports_(json::array())
+    : name_(std::move(name)), unsigned_(0U), signed_(-1), boolean_(false), text_(std::string()), ports_(json::array()),
+      blank_log_record_(codec::blank_log_record())
 {
 }
 
@@ -256,15 +254,15 @@ template <class Fields> bool EntryShortcut::read_record(Text &in, Fields &fields
         return false;
     if (in.take('}'))
         return true;
-    std::uint64_t read = 0; // the fields met, each once
+    std::uint64_t met = 0; // the fields met, each once
     do {
         std::string_view name;
         if (!in.name(name))
             return false;
         const std::size_t field = FieldReaders<Fields>::find(name);
-        if (field >= 64 || (read >> field & 1U) != 0)
+        if (field >= 64 || (met >> field & 1U) != 0)
             return false;
-        read |= std::uint64_t{1} << field;
+        met |= std::uint64_t{1} << field;
         const json *value = nullptr;
         if (!read_value(in, value))
             return false;
@@ -299,13 +297,13 @@ std::size_t EntryShortcut::read(std::string_view line, std::size_t number)
             has_stamp = true;
         } else if (codec::same_name(name, "record") && has_type && !has_record) {
             if (data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD) {
-                log_record_ = blank_log_record;
+                log_record_ = blank_log_record_;
                 if (!read_record(in, log_record_))
                     return 0;
                 const codec::LogRecordBytes encoded = codec::encode(log_record_);
                 bytes_.assign(encoded.begin(), encoded.end());
             } else if (data_type == EXCEPTIONLOG_DATA_TYPE_REPORT) {
-                report_ = blank_report;
+                report_ = blank_report_;
                 if (!read_record(in, report_))
                     return 0;
                 const codec::ReportBytes encoded = codec::encode(report_);

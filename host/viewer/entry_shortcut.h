@@ -57,6 +57,9 @@ private:
     nlohmann::json ports_;
     codec::LogRecordFields log_record_;
     codec::ReportFields report_;
+    // What a record's fields are before its members are read.
+    const codec::LogRecordFields blank_log_record_;
+    const codec::ReportFields blank_report_{};
     std::vector<unsigned char> bytes_; // the record encoded
 };
 
