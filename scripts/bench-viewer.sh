@@ -48,7 +48,7 @@
 #   --sizes    the numbers of entries, smallest first
 #   --form     lines (JSON Lines, the default) or array (one JSON array of
 #              the same entries) for the listing, --json and jq
-#   --rounds   the number of paired rounds (default 5; 3 with --small)
+#   --rounds   the number of paired rounds (default 7; 3 with --small)
 #   --viewer   the program to measure; default: exceptionlog-view as the
 #              bench preset builds it (Release, -O2), built first in
 #              BUILD_DIR (default: build/bench), with make_raw_log and the
@@ -86,7 +86,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 case $form in lines | array) ;; *) usage "--form: lines or array, not '$form'" ;; esac
-[ -n "$rounds" ] || rounds=$((small ? 3 : 5))
+[ -n "$rounds" ] || rounds=$((small ? 3 : 7))
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || usage "--rounds: '$rounds' is not a number of rounds"
 read -r -a sizes <<<"$sizes"
 [ ${#sizes[@]} -ge 2 ] || usage "--sizes needs two sizes or more"
