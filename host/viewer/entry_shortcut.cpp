@@ -319,18 +319,22 @@ std::size_t EntryShortcut::read(std::string_view line, std::size_t number)
     if (!in.take('}') || !has_record)
         return 0;
 
-    Entry entry;
-    entry.source = name_;
+    // Every member of the entry is written, over the storage of the one
+    // before where it is the same entry object.
+    Entry &entry = *entry_;
+    entry.source.assign(name_);
     entry.number = number;
-    const std::string count = std::to_string(number);
-    entry.place.reserve(name_.size() + 8 + count.size());
-    entry.place.append(name_).append(", entry ").append(count);
+    entry.place.assign(name_).append(", entry ").append(std::to_string(number));
+    entry.device.clear();
     entry.data_type = data_type;
     entry.stamp = has_stamp ? stamp : record_time(data_type, bytes_);
+    entry.bytes.assign(bytes_.begin(),
+                       bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(bytes_.size(), held_bytes(data_type))));
     entry.size = bytes_.size();
-    entry.bytes.assign(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(
-                                                          std::min(bytes_.size(), held_bytes(data_type))));
-    *entry_ = std::move(entry);
+    entry.slot.reset();
+    entry.log_number.reset();
+    entry.unreadable.clear();
+    entry.captured.reset();
     taken_ = true;
     return in.taken();
 }
