@@ -40,12 +40,13 @@ device=(cmake ninja-build nlohmann-json3-dev gcc-powerpc-linux-gnu g++-powerpc-l
 packages=(cmake ninja-build gcc g++ nlohmann-json3-dev libarchive-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev
   nettle-dev gcc-powerpc-linux-gnu g++-powerpc-linux-gnu
   binutils-powerpc-linux-gnu dpkg-dev file lintian pkgconf qemu-user)
-# Besides host and device: clang, Google Benchmark, pkg-config for the test
+# Besides host and device: clang, Google Benchmark and simdjson (the floor
+# of the viewer's benchmark), pkg-config for the test
 # of the installed package, and what the suite's tests of the manual pages,
 # the completion, the TextFSM template, CSV and SQLite run: man,
 # bash-completion, Python with TextFSM, sqlite3; and headless Chromium for
 # the checks of --html's page in a browser (skipped without it).
-all=("${host[@]}" "${device[@]}" clang libbenchmark-dev pkgconf
+all=("${host[@]}" "${device[@]}" clang libbenchmark-dev libsimdjson-dev pkgconf
   man-db bash-completion python3 python3-textfsm sqlite3 chromium)
 
 jobs=("$@")

@@ -1,11 +1,12 @@
 # The benchmarks build and run, briefly: no time is asserted, but every
 # floor must print what the plug-in prints, or its benchmark fails. Then
-# the viewer over generated JSON Lines at a small size beside jq, and with
-# --jobs against --jobs 1 over several files: every run, the output and the
-# memory goals are checked, the time goals only shown; and the page of --html.
+# the viewer over generated JSON Lines at a small size beside jq and the
+# floor of its listing (simdjson), its other paths, and --jobs against
+# --jobs 1 over several files: every run, the output and the memory goals
+# are checked, the time goals only shown; and the page of --html.
 set -euo pipefail
 source .ci/lib.sh
-need_packages cmake ninja-build g++ libbenchmark-dev util-linux jq time nlohmann-json3-dev libarchive-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev nettle-dev pkgconf
+need_packages cmake ninja-build g++ libbenchmark-dev util-linux jq time python3 xxd libsimdjson-dev nlohmann-json3-dev libarchive-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev nettle-dev pkgconf
 BUILD_DIR="${BUILD_ROOT:-build}/bench" scripts/run-benchmarks.sh --benchmark_min_time=0.01
 BUILD_DIR="${BUILD_ROOT:-build}/bench" scripts/bench-viewer.sh --small
 BUILD_DIR="${BUILD_ROOT:-build}/bench" scripts/bench-jobs.sh --small

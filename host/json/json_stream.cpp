@@ -94,6 +94,8 @@ public:
 
     TextPosition next() const { return next_; }
     TextPosition last() const { return last_; }
+    // Whether a read has met the end of the input.
+    bool input_ended() const { return eof_; }
 
     // --- For the quick reading of a value on a line ---------------------
     // The bytes held from the next one on, read from the source where none
@@ -437,7 +439,8 @@ private:
 // notes where each value begins.
 class JsonStream::Reader {
 public:
-    Reader(ByteSource &source, const Options &options) : cursor_(source, options.max_bytes), one_document_(options.one_document)
+    Reader(ByteSource &source, Options options)
+        : cursor_(source, options.max_bytes), one_document_(options.one_document), max_bytes_(options.max_bytes)
     {
         if (options.lines_after && !one_document_) {
             cursor_.start_at_line(options.first_line);
@@ -447,8 +450,9 @@ public:
         }
     }
 
-    bool next(JsonEntry &entry)
+    bool next(JsonEntry &entry, Shortcut *shortcut)
     {
+        shortcut_ = shortcut;
         while (state_ != State::finished) {
             try {
                 if (step(entry))
@@ -666,6 +670,8 @@ private:
     void read_entry(JsonEntry &entry)
     {
         ++entries_;
+        if (shortcut_ != nullptr && (form_ == Form::lines || form_ == Form::array) && take_shortcut())
+            return;
         if (form_ != Form::unknown && read_quickly(entry))
             return;
         start_entry(entry);
@@ -716,6 +722,32 @@ private:
             }
             if (verdict == QuickJsonReader::Verdict::not_quick || again || !cursor_.hold_more())
                 return false;
+        }
+    }
+
+    // Offers the shortcut the entry's line from the next byte, held whole:
+    // read once more where the bytes held end inside it.
+    bool take_shortcut()
+    {
+        for (bool again = false;; again = true) {
+            const std::string_view held = cursor_.held();
+            if (held.empty() || held.front() != '{')
+                return false;
+            const void *feed = std::memchr(held.data(), '\n', held.size());
+            if (feed == nullptr && !cursor_.input_ended()) {
+                if (!again && (cursor_.hold_more() || cursor_.input_ended()))
+                    continue;
+                return false;
+            }
+            const std::size_t line =
+                feed == nullptr ? held.size() : static_cast<std::size_t>(static_cast<const char *>(feed) - held.data());
+            if (line > max_bytes_)
+                return false;
+            const std::size_t taken = shortcut_->take(held.substr(0, line), entries_);
+            if (taken == 0 || taken > line)
+                return false;
+            cursor_.take_quickly(taken, 0, taken);
+            return true;
         }
     }
 
@@ -905,6 +937,8 @@ private:
 
     Cursor cursor_;
     bool one_document_;
+    std::size_t max_bytes_;
+    Shortcut *shortcut_ = nullptr;
     State state_ = State::begin;
     Form form_ = Form::unknown;
     std::size_t entries_ = 0;
@@ -938,7 +972,12 @@ JsonStream::~JsonStream() = default;
 
 bool JsonStream::next(JsonEntry &entry)
 {
-    return reader_->next(entry);
+    return reader_->next(entry, nullptr);
+}
+
+bool JsonStream::next(JsonEntry &entry, Shortcut &shortcut)
+{
+    return reader_->next(entry, &shortcut);
 }
 
 bool JsonStream::can_continue() const

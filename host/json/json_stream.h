@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "text/byte_source.h"
 #include "json/json_entry.h"
@@ -72,6 +73,26 @@ public:
     // costs one entry; an array or an object cannot be read past the fault.
     // Throws std::system_error when the source cannot be read.
     bool next(JsonEntry &entry);
+
+    // A reader that takes an entry of the common shape straight from its
+    // text, for a caller that wants what the entry gives and not its value.
+    class Shortcut {
+    public:
+        Shortcut() = default;
+        Shortcut(const Shortcut &) = delete;
+        Shortcut &operator=(const Shortcut &) = delete;
+        virtual ~Shortcut() = default;
+        // The object at the start of `line`, the input's `number`th entry;
+        // `line` ends where the object's line does, its line feed left
+        // out. Returns how many bytes the object takes when it took them,
+        // all of them ASCII; 0 leaves the entry to JsonStream, which reads
+        // it as if the shortcut had never looked at it.
+        virtual std::size_t take(std::string_view line, std::size_t number) = 0;
+    };
+    // As next(entry), but each entry of JSON Lines or of an array after
+    // the first is offered to `shortcut` first; an entry that it takes
+    // leaves `entry` as it was.
+    bool next(JsonEntry &entry, Shortcut &shortcut);
 
     // False once the input is read through, or cannot be read further.
     bool can_continue() const;

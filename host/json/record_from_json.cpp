@@ -353,12 +353,37 @@ namespace {
 
 LogRecordFields log_record_of(const json &record, OtherMembers *others)
 {
-    LogRecordFields fields;
-    fields.in_use = log_record::in_use_mark;
-    return read_record(record, log_record_readers, log_record_index, std::move(fields), others);
+    return read_record(record, log_record_readers, log_record_index, blank_log_record(), others);
 }
 
 } // namespace
+
+LogRecordFields blank_log_record()
+{
+    LogRecordFields fields;
+    fields.in_use = log_record::in_use_mark;
+    return fields;
+}
+
+std::size_t log_record_field(std::string_view name)
+{
+    return log_record_index.find(name);
+}
+
+void read_log_record_field(LogRecordFields &fields, std::size_t field, const nlohmann::json &value)
+{
+    log_record_readers.at(field).read(fields, value);
+}
+
+std::size_t report_field(std::string_view name)
+{
+    return report_index.find(name);
+}
+
+void read_report_field(ReportFields &fields, std::size_t field, const nlohmann::json &value)
+{
+    report_readers.at(field).read(fields, value);
+}
 
 LogRecordFields log_record_from_json(const nlohmann::json &record)
 {

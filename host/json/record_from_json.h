@@ -81,6 +81,17 @@ LogRecordFields log_record_from_json(const nlohmann::json &record, OtherMembers 
 ReportFields report_from_json(const nlohmann::json &record);
 ReportFields report_from_json(const nlohmann::json &record, OtherMembers &others);
 
+// The same readers one member at a time, for a reader that takes a
+// record's members from its text itself: the field that a member name
+// names (NameIndex::none for any other name, derived members too), and the
+// reading of a value into that field, with the faults of the readers above.
+// A record's fields start as blank_log_record() and ReportFields{} give them.
+std::size_t log_record_field(std::string_view name);
+void read_log_record_field(LogRecordFields &fields, std::size_t field, const nlohmann::json &value);
+LogRecordFields blank_log_record();
+std::size_t report_field(std::string_view name);
+void read_report_field(ReportFields &fields, std::size_t field, const nlohmann::json &value);
+
 // A log of the exception logger service: a JSON array of log record
 // objects, one per slot, in slot order, read through JsonStream as it
 // arrives; `slot` takes each record in turn. Throws JsonInputError naming

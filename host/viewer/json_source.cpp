@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "viewer/entry_from_json.h"
+#include "viewer/entry_shortcut.h"
+#include "viewer/entry_shortcut.h"
 #include "json/json_stream.h"
 
 namespace exlog::view {
@@ -23,7 +25,7 @@ codec::JsonStream::Options stream_options(const std::optional<JsonLinesStart> &s
 class JsonEntries final : public JsonLinesPiece {
 public:
     JsonEntries(codec::ByteSource &bytes, std::string name, Report &report, std::optional<JsonLinesStart> start = {})
-        : name_(std::move(name)), report_(report), stream_(bytes, stream_options(start)), first_(!start),
+        : name_(std::move(name)), report_(report), stream_(bytes, stream_options(start)), shortcut_(name_), first_(!start),
           values_before_(start ? start->values_before : 0)
     {
     }
@@ -38,12 +40,17 @@ public:
     {
         while (!stopped_) {
             try {
-                if (!stream_.next(json_))
+                shortcut_.fill(entry);
+                if (!stream_.next(json_, shortcut_))
                     return false;
             } catch (const codec::JsonInputError &e) {
                 report_.input_fault(name_ + ":" + e.what());
                 stopped_ = !stream_.can_continue();
                 continue;
+            }
+            if (shortcut_.taken()) {
+                first_ = false;
+                return true;
             }
             if (first_ && stream_.form() != codec::JsonStream::Form::array && !json_.value().is_object()) {
                 const codec::TextPosition at = json_.position(nlohmann::json::json_pointer{});
@@ -75,6 +82,7 @@ private:
     Report &report_;
     codec::JsonStream stream_;
     codec::JsonEntry json_;
+    EntryShortcut shortcut_; // for entries of the common shape
     bool first_ = true;
     bool stopped_ = false;
     std::int32_t next_log_ = 0;
@@ -94,6 +102,11 @@ std::unique_ptr<JsonLinesPiece> json_lines_piece(codec::ByteSource &bytes, const
                                                  std::optional<JsonLinesStart> start)
 {
     return std::make_unique<JsonEntries>(bytes, name, report, start);
+}
+
+std::unique_ptr<EntrySource> json_source(codec::ByteSource &bytes, const std::string &name, Report &report)
+{
+    return std::make_unique<JsonEntries>(bytes, name, report);
 }
 
 } // namespace exlog::view

@@ -17,6 +17,8 @@ namespace exlog::view {
 // the input is not entries otherwise, and ends. A slot in use without its
 // Log# number gets the next one of the input, counted from 0.
 std::unique_ptr<EntrySource> json_source(Input &input, Report &report);
+// The same over any bytes, named `name` in entries and messages.
+std::unique_ptr<EntrySource> json_source(codec::ByteSource &bytes, const std::string &name, Report &report);
 
 // A piece of JSON Lines cut at a line end (input_piece.h): the first piece
 // (no start) is read as any JSON input, the others go on from their start,

@@ -73,7 +73,9 @@ public:
     // selection at all, keys with only `skipped` set are enough.
     bool needs_keys() const { return filter_.chooses(); }
 
-    template <class Emit> void offer(const EntryKeys &keys, Item item, Emit &&emit)
+    // An item that is passed on at once is not moved from, so that its
+    // storage can serve the next.
+    template <class Emit> void offer(const EntryKeys &keys, Item &&item, Emit &&emit)
     {
         if (keys.skipped || !tail_) {
             if (filter_.passes(keys))
