@@ -50,19 +50,29 @@ std::string_view without_trailing_blanks(std::string_view text)
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
-const LineShape &first_spec(CaptureLayout layout)
+const LineShape &first_shape(CaptureLayout layout)
 {
     return capture::layout_of(layout).head.front();
 }
 
-// Whether a line is the first field of a record of this layout, with a
-// value that reads: only then does it start a record where none is open.
-bool starts_record(CaptureLayout layout, const Line &line)
+// Whether a line (all of it: no longer than max_line_bytes) is the first
+// field of a record of this layout, with a value that reads: only then does
+// it start a record where none is open. Most lines fail at the label's
+// first letter, before anything is read.
+bool starts_record(CaptureLayout layout, std::string_view text)
 {
+    const LineShape &first = first_shape(layout);
+    const std::size_t at = capture::leading_blanks(text);
+    if (text.size() > CaptureReader::max_line_bytes || at == text.size() || text[at] != first.label.front())
+        return false;
     ordered_json ignored;
     LocalClock unused; // a first line holds no calendar time
-    return !line.overlong() &&
-           capture::read_line(first_spec(layout), line.text, ignored, unused).result == LineRead::read;
+    return capture::read_line(first, text, ignored, unused).result == LineRead::read;
+}
+
+bool starts_record(CaptureLayout layout, const Line &line)
+{
+    return !line.overlong() && starts_record(layout, std::string_view(line.text));
 }
 
 // Whether a line is a banner, an entry header or a line of a record.
@@ -74,21 +84,57 @@ bool is_listing_line(std::string_view text)
 // Whether a line starts a record where none is open, ignoring what follows.
 bool is_record_start(std::string_view text)
 {
-    const Line line{0, std::string(text), text.size()};
     return capture::banner_number(text) || capture::is_header(text) ||
-           starts_record(CaptureLayout::log_record, line) || starts_record(CaptureLayout::report, line);
+           starts_record(CaptureLayout::log_record, text) || starts_record(CaptureLayout::report, text);
 }
 
 // The best reason why no split of a description leaves a valid tail: the
 // candidate that got furthest into the tail, the first of them on a tie.
 // split is its description's lines; bad, a value that does not read.
+// A line other than the one due is named only once it is the one told:
+// found is that line (or null where the input ended), due the tail's line
+// that was due.
 struct Failure {
     int matched = -1;
     std::size_t split = 0;
     bool bad = false;
     std::size_t line = 0;
     std::size_t column = 1;
-    std::string what;
+    std::string what; // a bad value's fault
+    const Line *found = nullptr;
+    const LineShape *due = nullptr;
+
+    static Failure bad_value(std::size_t line, std::size_t column, std::string what)
+    {
+        Failure failure;
+        failure.bad = true;
+        failure.line = line;
+        failure.column = column;
+        failure.what = std::move(what);
+        return failure;
+    }
+    static Failure other_line(const Line &found, const LineShape &due)
+    {
+        Failure failure;
+        failure.line = found.number;
+        failure.found = &found;
+        failure.due = &due;
+        return failure;
+    }
+    static Failure input_end(const LineShape &due)
+    {
+        Failure failure;
+        failure.due = &due;
+        return failure;
+    }
+
+    std::string text() const
+    {
+        if (bad)
+            return what;
+        std::string name = capture::due_line_name(*due);
+        return found == nullptr ? name : name + " due, found " + shown(*found);
+    }
 };
 
 // --- Prefixes ----------------------------------------------------------------
@@ -400,10 +446,14 @@ void CaptureReader::State::break_off(std::size_t line, std::size_t column, const
 // order.
 void CaptureReader::State::give(bool partial)
 {
+    // Built once, in place: each member is moved to the end of an object of
+    // room enough, none looked up in it.
     ordered_json fields = ordered_json::object();
+    auto &members = fields.get_ref<ordered_json::object_t &>();
+    members.reserve(record.fields.size());
     for (const char *key : layout->key_order)
         if (const auto member = record.fields.find(key); member != record.fields.end())
-            fields[key] = std::move(*member);
+            members.emplace_back(key, std::move(*member));
     record.fields = std::move(fields);
     record.partial = partial;
     if (record.last_line == 0)
@@ -631,7 +681,7 @@ void CaptureReader::State::after_header_line(const Line &line)
     if (line.text.empty() && !line.overlong() && !line.foreign)
         return; // the empty line under the header
     for (const CaptureLayout kind : {CaptureLayout::log_record, CaptureLayout::report}) {
-        if (!line.overlong() && !line.foreign && capture::labeled_value(line.text, first_spec(kind).label)) {
+        if (!line.overlong() && !line.foreign && capture::labeled_value(line.text, first_shape(kind).label)) {
             begin(kind);
             headed = true;
             head_line(line);
@@ -709,9 +759,12 @@ void CaptureReader::State::decide(bool at_end)
     bool waiting = false;
     Failure best;
     std::size_t k = 1;
-    const auto failed = [&best, &k](int matched, bool bad, std::size_t line, std::size_t column, std::string what) {
-        if (matched > best.matched)
-            best = Failure{matched, k, bad, line, column, std::move(what)};
+    const auto failed = [&best, &k](int matched, Failure failure) {
+        if (matched > best.matched) {
+            failure.matched = matched;
+            failure.split = k;
+            best = std::move(failure);
+        }
     };
     for (; k <= held; ++k) {
         if (k > 1) {
@@ -733,10 +786,9 @@ void CaptureReader::State::decide(bool at_end)
                 continue;
             }
             if (got.result == LineRead::bad_value)
-                failed(matched, true, line.number, column_in(line, got.column_byte), got.message);
+                failed(matched, Failure::bad_value(line.number, column_in(line, got.column_byte), got.message));
             else
-                failed(matched, false, line.number, 1,
-                       capture::due_line_name(tail[j]) + " due, found " + shown(line));
+                failed(matched, Failure::other_line(line, tail[j]));
             broke = true;
             break;
         }
@@ -745,7 +797,7 @@ void CaptureReader::State::decide(bool at_end)
         if (static_cast<std::size_t>(matched) == tail.size())
             valid = k;
         else if (at_end)
-            failed(matched, false, 0, 1, capture::due_line_name(tail[static_cast<std::size_t>(matched)]));
+            failed(matched, Failure::input_end(tail[static_cast<std::size_t>(matched)]));
         else
             waiting = true;
     }
@@ -761,12 +813,13 @@ void CaptureReader::State::decide(bool at_end)
                         std::to_string(layout->description_size) + " of its field");
         read_again(description.begin() + 1, description.end());
     } else if (best.bad) {
-        skip_record(best.line, best.column, best.what);
+        skip_record(best.line, best.column, best.text());
         read_again(description.begin() + 1, description.end());
     } else {
         // Broke off: the description of the candidate that got furthest,
         // and the lines of the tail it matched.
         const std::size_t through = best.split + static_cast<std::size_t>(best.matched);
+        const std::string what = best.text();
         set_description(best.split);
         for (std::size_t j = best.split; j < through; ++j) {
             const Line &line = description[j];
@@ -776,9 +829,9 @@ void CaptureReader::State::decide(bool at_end)
         }
         record.last_line = description[through - 1].number;
         if (best.line == 0)
-            break_off(record.first_line, 1, "the input ends before its " + best.what);
+            break_off(record.first_line, 1, "the input ends before its " + what);
         else
-            break_off(best.line, best.column, best.what);
+            break_off(best.line, best.column, what);
         read_again(description.begin() + static_cast<std::ptrdiff_t>(through), description.end());
     }
     description.clear();

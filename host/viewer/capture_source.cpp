@@ -34,6 +34,16 @@ constexpr std::size_t held_line_bytes = 4 * (codec::CaptureReader::max_line_byte
 // the terminal's return to the line's start; or at carriage returns alone.
 enum class LineEnds { unknown, line_feeds, returns };
 
+// The first carriage return or line feed: find_first_of would look each
+// byte up among the two.
+std::size_t line_end_in(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || bytes[i] == '\r')
+            return i;
+    return std::string_view::npos;
+}
+
 ordered_json stamp_json(const codec::CaptureStamp &stamp)
 {
     ordered_json j = ordered_json::object();
@@ -239,7 +249,7 @@ void CaptureEntries::State::read_line()
             return;
         }
         const std::string_view rest(chunk.data() + at, end - at);
-        const std::size_t stop = rest.find_first_of("\r\n");
+        const std::size_t stop = line_end_in(rest);
         if (stop == std::string_view::npos) {
             add(rest);
             at = end;
