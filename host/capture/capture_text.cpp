@@ -364,6 +364,11 @@ struct CaptureReader::State {
     // In description: the description's first line (its value alone) and
     // every line after it, up to the line last fed.
     std::vector<Line> description;
+    // How description[i] reads as the tail's line j, at i * tail size + j:
+    // 0 not yet tried, else the LineRead::Result plus 1. Each split tries
+    // the same lines at other places, so each line is read once a place.
+    std::vector<std::uint8_t> tail_reads;
+    ordered_json scratch_fields; // what the tries read, thrown away
     std::size_t description_at = 0; // the byte of its first line where its value starts
     // Lines to read again after a record ended or broke off among them.
     std::deque<Line> pending;
@@ -376,6 +381,7 @@ struct CaptureReader::State {
     void head_line(const Line &line);
     void description_line(const Line &line);
     void decide(bool at_end);
+    LineRead::Result tail_read(std::size_t i, std::size_t j);
     void commit(std::size_t split);
     void set_description(std::size_t split);
     void end_of_input();
@@ -446,15 +452,21 @@ void CaptureReader::State::break_off(std::size_t line, std::size_t column, const
 // order.
 void CaptureReader::State::give(bool partial)
 {
-    // Built once, in place: each member is moved to the end of an object of
-    // room enough, none looked up in it.
-    ordered_json fields = ordered_json::object();
-    auto &members = fields.get_ref<ordered_json::object_t &>();
-    members.reserve(record.fields.size());
-    for (const char *key : layout->key_order)
-        if (const auto member = record.fields.find(key); member != record.fields.end())
-            members.emplace_back(key, std::move(*member));
-    record.fields = std::move(fields);
+    // The layout's members lie in order from begin(); those that the text
+    // did not give are taken out, and any other (none is the viewer's).
+    auto &laid_out = record.fields.get_ref<ordered_json::object_t &>();
+    const std::size_t count = layout->key_order.size();
+    if (laid_out.size() != count ||
+        std::ranges::any_of(laid_out, [](const auto &member) { return member.second.is_discarded(); })) {
+        ordered_json fields = ordered_json::object();
+        auto &members = fields.get_ref<ordered_json::object_t &>();
+        members.reserve(count);
+        const auto end = laid_out.begin() + static_cast<std::ptrdiff_t>(std::min(count, laid_out.size()));
+        for (auto member = laid_out.begin(); member != end; ++member)
+            if (!member->second.is_discarded())
+                members.emplace_back(member->first, std::move(member->second));
+        record.fields = std::move(fields);
+    }
     record.partial = partial;
     if (record.last_line == 0)
         record.last_line = record.first_line;
@@ -492,7 +504,13 @@ void CaptureReader::State::begin(CaptureLayout layout_kind)
 {
     layout = &capture::layout_of(layout_kind);
     record.layout = layout_kind;
+    // Every member that the layout's text may give, in the viewer's order,
+    // marked as not given yet: reading a line then sets a member in place.
     record.fields = ordered_json::object();
+    auto &members = record.fields.get_ref<ordered_json::object_t &>();
+    members.reserve(layout->key_order.size());
+    for (const char *key : layout->key_order)
+        members.emplace_back(key, ordered_json(ordered_json::value_t::discarded));
     next = 0;
     lines_read = 0;
     phase = Phase::head;
@@ -708,6 +726,7 @@ void CaptureReader::State::head_line(const Line &line)
         const std::optional<std::string_view> value = capture::labeled_value(line.text, shape.label);
         if (value) {
             description.clear();
+            tail_reads.clear();
             description_at = static_cast<std::size_t>(value->data() - line.text.data());
             Line first = line;
             first.text = std::string(*value);
@@ -745,6 +764,22 @@ void CaptureReader::State::description_line(const Line &line)
     decide(false);
 }
 
+LineRead::Result CaptureReader::State::tail_read(std::size_t i, std::size_t j)
+{
+    const std::size_t lines = layout->tail.size();
+    if (tail_reads.size() < (i + 1) * lines)
+        tail_reads.resize((i + 1) * lines, 0);
+    std::uint8_t &known = tail_reads[i * lines + j];
+    if (known == 0) {
+        const Line &line = description[i];
+        known = static_cast<std::uint8_t>(
+            1 + (line.overlong() || line.foreign
+                     ? LineRead::other_line
+                     : capture::read_line(layout->tail[j], line.text, scratch_fields, clock).result));
+    }
+    return static_cast<LineRead::Result>(known - 1);
+}
+
 // Tries every split of the lines held: description[0, k) the description,
 // then the tail's lines. A split whose description outgrows its field is no
 // candidate; one whose tail has not been fed in full is waited for, unless
@@ -776,19 +811,19 @@ void CaptureReader::State::decide(bool at_end)
             break;
         int matched = 0;
         bool broke = false;
-        ordered_json scratch;
         for (std::size_t j = 0; j < tail.size() && k + j < held; ++j) {
             const Line &line = description[k + j];
-            const LineRead got =
-                line.overlong() || line.foreign ? LineRead{} : capture::read_line(tail[j], line.text, scratch, clock);
-            if (got.result == LineRead::read) {
+            const LineRead::Result result = tail_read(k + j, j);
+            if (result == LineRead::read) {
                 ++matched;
                 continue;
             }
-            if (got.result == LineRead::bad_value)
+            if (result == LineRead::bad_value) {
+                const LineRead got = capture::read_line(tail[j], line.text, scratch_fields, clock);
                 failed(matched, Failure::bad_value(line.number, column_in(line, got.column_byte), got.message));
-            else
+            } else {
                 failed(matched, Failure::other_line(line, tail[j]));
+            }
             broke = true;
             break;
         }
@@ -835,6 +870,7 @@ void CaptureReader::State::decide(bool at_end)
         read_again(description.begin() + static_cast<std::ptrdiff_t>(through), description.end());
     }
     description.clear();
+    tail_reads.clear();
 }
 
 void CaptureReader::State::set_description(std::size_t split)
@@ -845,7 +881,7 @@ void CaptureReader::State::set_description(std::size_t split)
             text += '\n';
         text += description[i].text;
     }
-    record.fields["description"] = std::move(text);
+    capture::member_of(record.fields, "description") = std::move(text);
     note_wraps(split);
 }
 
@@ -863,6 +899,7 @@ void CaptureReader::State::commit(std::size_t split)
     give(false);
     read_again(description.begin() + static_cast<std::ptrdiff_t>(split + tail.size()), description.end());
     description.clear();
+    tail_reads.clear();
 }
 
 void CaptureReader::State::end_of_input()
