@@ -335,8 +335,14 @@ constexpr std::string_view header_label = "Exception Log Record :";
 std::size_t leading_blanks(std::string_view text)
 {
     std::size_t at = 0;
-    while (const std::size_t n = blank_at(text.substr(at)))
-        at += n;
+    while (at < text.size()) {
+        if (text[at] == ' ' || text[at] == '\t')
+            ++at;
+        else if (text.substr(at, no_break_space.size()) == no_break_space)
+            at += no_break_space.size();
+        else
+            break;
+    }
     return at;
 }
 
@@ -410,7 +416,8 @@ std::optional<std::int32_t> banner_number(std::string_view line)
 {
     constexpr std::string_view open = "*** Log# ";
     constexpr std::string_view close = " ***";
-    if (!line.starts_with(open) || !line.ends_with(close) || line.size() < open.size() + close.size())
+    if (line.empty() || line[0] != '*' || !line.starts_with(open) || !line.ends_with(close) ||
+        line.size() < open.size() + close.size())
         return std::nullopt;
     const auto number = decimal_of(line.substr(open.size(), line.size() - open.size() - close.size()), 0, int32_max);
     if (!number)
@@ -420,7 +427,7 @@ std::optional<std::int32_t> banner_number(std::string_view line)
 
 bool is_header(std::string_view line)
 {
-    return line.starts_with(header_label);
+    return !line.empty() && line[0] == header_label[0] && line.starts_with(header_label);
 }
 
 HeaderRead read_header(std::string_view line, LocalClock &clock)

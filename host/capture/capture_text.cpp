@@ -300,10 +300,11 @@ std::optional<Prefix> learnt_prefix(std::string_view line)
     return prefix_of(line.substr(0, best));
 }
 
-// Characters of a line as a terminal counts its columns (one a character).
-std::size_t characters(std::string_view text)
+// Whether a line is `width` characters as a terminal counts its columns
+// (one a character): never with fewer bytes.
+bool is_width(std::string_view text, std::size_t width)
 {
-    return column_of(text) - 1;
+    return text.size() >= width && column_of(text) - 1 == width;
 }
 
 } // namespace
@@ -395,8 +396,9 @@ struct CaptureReader::State {
     void break_off(std::size_t line, std::size_t column, const std::string &what);
     void give(bool partial);
     void note_wraps(std::size_t lines);
-    Line conditioned(Line line);
-    void take(Line line);
+    void condition(Line &line);
+    void take(Line &line);
+    Line incoming; // the line fed, its text's room kept from line to line
     void flush_wrap();
     std::string record_name() const;
     std::size_t column_in(const Line &line, std::size_t byte) const;
@@ -935,7 +937,7 @@ void CaptureReader::State::end_of_input()
 // The line without the prefix of the listing being read. A line that does
 // not carry it, or that starts a record after another prefix, learns that
 // one; a line that does neither lacks the prefix.
-Line CaptureReader::State::conditioned(Line line)
+void CaptureReader::State::condition(Line &line)
 {
     const auto take_off = [&line](std::size_t bytes) {
         line.text.erase(0, bytes);
@@ -946,33 +948,33 @@ Line CaptureReader::State::conditioned(Line line)
         taken = prefix->taken_from(line.text);
     if (taken && is_record_start(std::string_view(line.text).substr(*taken))) {
         take_off(*taken);
-        return line;
+        return;
     }
-    if (is_record_start(line.text)) {
+    // Where the prefix took nothing, the whole line was tried just now.
+    if ((!taken || *taken != 0) && is_record_start(line.text)) {
         prefix = Prefix{};
-        return line;
+        return;
     }
     if (std::optional<Prefix> learnt = learnt_prefix(line.text); learnt && learnt != prefix) {
         prefix = std::move(learnt);
         take_off(*prefix->taken_from(line.text));
-        return line;
+        return;
     }
     if (taken)
         take_off(*taken);
     else if (prefix)
         line.foreign = true;
-    return line;
 }
 
 // A line after its prefix: held while it may go on in the next line (a
 // terminal's wrap), else read.
-void CaptureReader::State::take(Line line)
+void CaptureReader::State::take(Line &line)
 {
     const std::size_t width = options.wrap_width;
     if (wrapping) {
         if (!line.overlong() && !line.foreign && !line.text.empty() && !is_listing_line(line.text)) {
             Line &joined = *wrapping;
-            const bool full = characters(line.text) == width;
+            const bool full = is_width(line.text, width);
             if (!joined.overlong())
                 joined.text += line.text.substr(0, CaptureReader::max_line_bytes - joined.text.size());
             joined.length += line.length;
@@ -983,7 +985,7 @@ void CaptureReader::State::take(Line line)
         }
         flush_wrap();
     }
-    if (width != 0 && !line.overlong() && characters(line.text) == width) {
+    if (width != 0 && !line.overlong() && is_width(line.text, width)) {
         wrapping = std::move(line);
         return;
     }
@@ -1016,12 +1018,20 @@ void CaptureReader::feed(std::string_view line, std::size_t line_number)
     if (line_number == 1 && line.starts_with(byte_order_mark))
         line.remove_prefix(byte_order_mark.size());
     line = without_trailing_blanks(line);
-    state_->take(state_->conditioned(Line{line_number, std::string(line.substr(0, max_line_bytes)), line.size()}));
+    Line &held = state_->incoming;
+    held.number = line_number;
+    held.text.assign(line.substr(0, max_line_bytes));
+    held.length = line.size();
+    held.foreign = false;
+    held.pieces = 1;
+    state_->condition(held);
+    state_->take(held);
 }
 
 void CaptureReader::feed_overlong(std::size_t length, std::size_t line_number)
 {
-    state_->take(Line{line_number, std::string(), std::max(length, max_line_bytes + 1)});
+    Line line{line_number, std::string(), std::max(length, max_line_bytes + 1)};
+    state_->take(line);
 }
 
 void CaptureReader::finish()

@@ -109,7 +109,8 @@ CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool
 
 void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
 {
-    ordered_json j;
+    ordered_json j = ordered_json::object();
+    j.get_ref<ordered_json::object_t &>().reserve(10); // the most members below
     j["source"] = name;
     j["entry"] = ++entries;
     if (std::optional<std::string> device = device_before(record.first_line))
