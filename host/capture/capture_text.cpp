@@ -287,6 +287,10 @@ std::optional<Prefix> prefix_of(std::string_view before)
 std::optional<Prefix> learnt_prefix(std::string_view line)
 {
     static constexpr std::string_view starts[] = {"*** Log# ", "Exception Log Record :", "Device Id", "UUID"};
+    // Every prefix that prefix_of knows is quoting or an indent, or starts
+    // with a time stamp that reads the same in the whole line.
+    if (line.empty() || (!is_quote_or_indent(line.substr(0, 1)) && stamp_at(line).form == StampForm::none))
+        return std::nullopt;
     std::size_t best = std::string_view::npos;
     for (const std::string_view start : starts)
         for (std::size_t at = line.find(start); at != std::string_view::npos && at < best;
