@@ -34,14 +34,13 @@ constexpr std::size_t held_line_bytes = 4 * (codec::CaptureReader::max_line_byte
 // the terminal's return to the line's start; or at carriage returns alone.
 enum class LineEnds { unknown, line_feeds, returns };
 
-// The first carriage return or line feed: find_first_of would look each
-// byte up among the two.
+// The first carriage return or line feed: the line feed, then a carriage
+// return before it (find_first_of would look each byte up among the two).
 std::size_t line_end_in(std::string_view bytes)
 {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n' || bytes[i] == '\r')
-            return i;
-    return std::string_view::npos;
+    const std::size_t feed = bytes.find('\n');
+    const std::size_t ret = bytes.substr(0, feed).find('\r');
+    return ret != std::string_view::npos ? ret : feed;
 }
 
 ordered_json stamp_json(const codec::CaptureStamp &stamp)
