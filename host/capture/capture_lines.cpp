@@ -215,7 +215,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         if (!number)
             return fault(0, quote(value) + " is not a whole number from " + std::to_string(shape.min) + " to " +
                                 std::to_string(shape.max));
-        fields[shape.key] = *number;
+        member_of(fields, shape.key) = *number;
         break;
     }
     case Kind::hex_code: {
@@ -223,8 +223,8 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
             value.ends_with("(H)") ? hex_of(value.substr(0, value.size() - 3), false) : std::nullopt;
         if (!code)
             return fault(0, quote(value) + " is not a code of 32 bits in hex digits followed by (H)");
-        fields[shape.key] = *code;
-        fields["error_type_index"] = log_record::error_type_index(*code);
+        member_of(fields, shape.key) = *code;
+        member_of(fields, "error_type_index") = log_record::error_type_index(*code);
         break;
     }
     case Kind::syserr_code: {
@@ -235,28 +235,28 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
                                                         : std::nullopt;
         if (!code)
             return fault(0, quote(value) + " is not 0 or a code of 32 bits in hex digits after 0x");
-        fields[shape.key] = *code;
+        member_of(fields, shape.key) = *code;
         break;
     }
     case Kind::text:
-        fields[shape.key] = std::string(value);
+        member_of(fields, shape.key) = std::string(value);
         break;
     case Kind::errtype:
         if (!is_one_of(value, log_record::errtype_names))
             return fault(0, quote(value) + " is not an errtype (CATASTROPHIC, NON-CATASTROPHIC, WARNING, "
                                            "INFORMATIONAL or UNKNOWN)");
-        fields[shape.key] = std::string(value);
+        member_of(fields, shape.key) = std::string(value);
         break;
     case Kind::exception_type:
         if (!is_one_of(value, report::exception_type_names))
             return fault(0, quote(value) + " is not an exception type (CATASTROPHIC, HARD_ERROR, TRANSIENT, "
                                            "RESETTABLE, RESET_REPLAY_ALL_CFG, DIAG_FAILURE, WARNING or UNKNOWN)");
-        fields[shape.key] = std::string(value);
+        member_of(fields, shape.key) = std::string(value);
         break;
     case Kind::error_type:
         if (value != report::error_type_text(report::software_error) && value != report::error_type_text(0))
             return fault(0, quote(value) + " is not an error type (SW or HW)");
-        fields[shape.key] = std::string(value);
+        member_of(fields, shape.key) = std::string(value);
         break;
     case Kind::range_ports:
     case Kind::compact_ports: {
@@ -265,7 +265,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         std::string why;
         if (!read_ports(value, shape.kind == Kind::range_ports ? range_list : compact_list, ports, at, why))
             return fault(at, why);
-        fields[shape.key] = ports;
+        member_of(fields, shape.key) = ports;
         break;
     }
     case Kind::calendar: {
@@ -277,12 +277,12 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         const std::optional<std::int32_t> seconds = seconds_of(value, why_not, clock);
         if (!seconds)
             return LineRead{LineRead::read, value_at, why_not + "; time_sec and time_utc left out"};
-        fields["time_sec"] = *seconds;
-        fields["time_utc"] = utc_text(*seconds);
+        member_of(fields, "time_sec") = *seconds;
+        member_of(fields, "time_utc") = utc_text(*seconds);
         break;
     }
     case Kind::description:
-        fields[shape.key] = std::string(value);
+        member_of(fields, shape.key) = std::string(value);
         break;
     case Kind::jiffies_line:
     case Kind::usec_line:
@@ -310,8 +310,8 @@ LineRead read_jiffies_line(std::string_view line, std::size_t open, ordered_json
         return bad(open,
                    quote(line.substr(open)) +
                        " is not the time's microseconds and jiffies: (N usecs HEX(H) jiffies)");
-    fields["time_usec"] = *usec;
-    fields["jiffies"] = *jiffies;
+    member_of(fields, "time_usec") = *usec;
+    member_of(fields, "jiffies") = *jiffies;
     return LineRead{LineRead::read, 0, {}};
 }
 
@@ -324,7 +324,7 @@ LineRead read_usec_line(std::string_view line, std::size_t at, ordered_json &fie
                           : std::nullopt;
     if (!usec)
         return bad(at, quote(rest) + " is not the time's microseconds: , N usec");
-    fields["time_usec"] = *usec;
+    member_of(fields, "time_usec") = *usec;
     return LineRead{LineRead::read, 0, {}};
 }
 
@@ -335,8 +335,14 @@ constexpr std::string_view header_label = "Exception Log Record :";
 std::size_t leading_blanks(std::string_view text)
 {
     std::size_t at = 0;
-    while (const std::size_t n = blank_at(text.substr(at)))
-        at += n;
+    while (at < text.size()) {
+        if (text[at] == ' ' || text[at] == '\t')
+            ++at;
+        else if (text.substr(at, no_break_space.size()) == no_break_space)
+            at += no_break_space.size();
+        else
+            break;
+    }
     return at;
 }
 
@@ -355,6 +361,13 @@ std::optional<std::string_view> labeled_value(std::string_view line, std::string
     ++at;
     at += blank_at(line.substr(at));
     return line.substr(at);
+}
+
+nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, const char *key)
+{
+    if (const auto found = fields.find(std::string_view(key)); found != fields.end())
+        return *found;
+    return fields[key];
 }
 
 const Layout &layout_of(CaptureLayout layout)
@@ -403,7 +416,8 @@ std::optional<std::int32_t> banner_number(std::string_view line)
 {
     constexpr std::string_view open = "*** Log# ";
     constexpr std::string_view close = " ***";
-    if (!line.starts_with(open) || !line.ends_with(close) || line.size() < open.size() + close.size())
+    if (line.empty() || line[0] != '*' || !line.starts_with(open) || !line.ends_with(close) ||
+        line.size() < open.size() + close.size())
         return std::nullopt;
     const auto number = decimal_of(line.substr(open.size(), line.size() - open.size() - close.size()), 0, int32_max);
     if (!number)
@@ -413,7 +427,7 @@ std::optional<std::int32_t> banner_number(std::string_view line)
 
 bool is_header(std::string_view line)
 {
-    return line.starts_with(header_label);
+    return !line.empty() && line[0] == header_label[0] && line.starts_with(header_label);
 }
 
 HeaderRead read_header(std::string_view line, LocalClock &clock)

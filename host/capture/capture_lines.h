@@ -63,6 +63,10 @@ struct Layout {
 
 const Layout &layout_of(CaptureLayout layout);
 
+// The member `key` of `fields` (an object, or null to become one), added
+// where it is not there; one that is there is found without making a key.
+nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, const char *key);
+
 // How a message names the line that is due: "'UUID' line".
 std::string due_line_name(const LineShape &shape);
 

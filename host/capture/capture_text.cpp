@@ -50,19 +50,29 @@ std::string_view without_trailing_blanks(std::string_view text)
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
-const LineShape &first_spec(CaptureLayout layout)
+const LineShape &first_shape(CaptureLayout layout)
 {
     return capture::layout_of(layout).head.front();
 }
 
-// Whether a line is the first field of a record of this layout, with a
-// value that reads: only then does it start a record where none is open.
-bool starts_record(CaptureLayout layout, const Line &line)
+// Whether a line (all of it: no longer than max_line_bytes) is the first
+// field of a record of this layout, with a value that reads: only then does
+// it start a record where none is open. Most lines fail at the label's
+// first letter, before anything is read.
+bool starts_record(CaptureLayout layout, std::string_view text)
 {
+    const LineShape &first = first_shape(layout);
+    const std::size_t at = capture::leading_blanks(text);
+    if (text.size() > CaptureReader::max_line_bytes || at == text.size() || text[at] != first.label.front())
+        return false;
     ordered_json ignored;
     LocalClock unused; // a first line holds no calendar time
-    return !line.overlong() &&
-           capture::read_line(first_spec(layout), line.text, ignored, unused).result == LineRead::read;
+    return capture::read_line(first, text, ignored, unused).result == LineRead::read;
+}
+
+bool starts_record(CaptureLayout layout, const Line &line)
+{
+    return !line.overlong() && starts_record(layout, std::string_view(line.text));
 }
 
 // Whether a line is a banner, an entry header or a line of a record.
@@ -74,21 +84,57 @@ bool is_listing_line(std::string_view text)
 // Whether a line starts a record where none is open, ignoring what follows.
 bool is_record_start(std::string_view text)
 {
-    const Line line{0, std::string(text), text.size()};
     return capture::banner_number(text) || capture::is_header(text) ||
-           starts_record(CaptureLayout::log_record, line) || starts_record(CaptureLayout::report, line);
+           starts_record(CaptureLayout::log_record, text) || starts_record(CaptureLayout::report, text);
 }
 
 // The best reason why no split of a description leaves a valid tail: the
 // candidate that got furthest into the tail, the first of them on a tie.
 // split is its description's lines; bad, a value that does not read.
+// A line other than the one due is named only once it is the one told:
+// found is that line (or null where the input ended), due the tail's line
+// that was due.
 struct Failure {
     int matched = -1;
     std::size_t split = 0;
     bool bad = false;
     std::size_t line = 0;
     std::size_t column = 1;
-    std::string what;
+    std::string what; // a bad value's fault
+    const Line *found = nullptr;
+    const LineShape *due = nullptr;
+
+    static Failure bad_value(std::size_t line, std::size_t column, std::string what)
+    {
+        Failure failure;
+        failure.bad = true;
+        failure.line = line;
+        failure.column = column;
+        failure.what = std::move(what);
+        return failure;
+    }
+    static Failure other_line(const Line &found, const LineShape &due)
+    {
+        Failure failure;
+        failure.line = found.number;
+        failure.found = &found;
+        failure.due = &due;
+        return failure;
+    }
+    static Failure input_end(const LineShape &due)
+    {
+        Failure failure;
+        failure.due = &due;
+        return failure;
+    }
+
+    std::string text() const
+    {
+        if (bad)
+            return what;
+        std::string name = capture::due_line_name(*due);
+        return found == nullptr ? name : name + " due, found " + shown(*found);
+    }
 };
 
 // --- Prefixes ----------------------------------------------------------------
@@ -241,6 +287,10 @@ std::optional<Prefix> prefix_of(std::string_view before)
 std::optional<Prefix> learnt_prefix(std::string_view line)
 {
     static constexpr std::string_view starts[] = {"*** Log# ", "Exception Log Record :", "Device Id", "UUID"};
+    // Every prefix that prefix_of knows is quoting or an indent, or starts
+    // with a time stamp that reads the same in the whole line.
+    if (line.empty() || (!is_quote_or_indent(line.substr(0, 1)) && stamp_at(line).form == StampForm::none))
+        return std::nullopt;
     std::size_t best = std::string_view::npos;
     for (const std::string_view start : starts)
         for (std::size_t at = line.find(start); at != std::string_view::npos && at < best;
@@ -254,10 +304,11 @@ std::optional<Prefix> learnt_prefix(std::string_view line)
     return prefix_of(line.substr(0, best));
 }
 
-// Characters of a line as a terminal counts its columns (one a character).
-std::size_t characters(std::string_view text)
+// Whether a line is `width` characters as a terminal counts its columns
+// (one a character): never with fewer bytes.
+bool is_width(std::string_view text, std::size_t width)
 {
-    return column_of(text) - 1;
+    return text.size() >= width && column_of(text) - 1 == width;
 }
 
 } // namespace
@@ -318,6 +369,11 @@ struct CaptureReader::State {
     // In description: the description's first line (its value alone) and
     // every line after it, up to the line last fed.
     std::vector<Line> description;
+    // How description[i] reads as the tail's line j, at i * tail size + j:
+    // 0 not yet tried, else the LineRead::Result plus 1. Each split tries
+    // the same lines at other places, so each line is read once a place.
+    std::vector<std::uint8_t> tail_reads;
+    ordered_json scratch_fields; // what the tries read, thrown away
     std::size_t description_at = 0; // the byte of its first line where its value starts
     // Lines to read again after a record ended or broke off among them.
     std::deque<Line> pending;
@@ -330,6 +386,7 @@ struct CaptureReader::State {
     void head_line(const Line &line);
     void description_line(const Line &line);
     void decide(bool at_end);
+    LineRead::Result tail_read(std::size_t i, std::size_t j);
     void commit(std::size_t split);
     void set_description(std::size_t split);
     void end_of_input();
@@ -343,8 +400,9 @@ struct CaptureReader::State {
     void break_off(std::size_t line, std::size_t column, const std::string &what);
     void give(bool partial);
     void note_wraps(std::size_t lines);
-    Line conditioned(Line line);
-    void take(Line line);
+    void condition(Line &line);
+    void take(Line &line);
+    Line incoming; // the line fed, its text's room kept from line to line
     void flush_wrap();
     std::string record_name() const;
     std::size_t column_in(const Line &line, std::size_t byte) const;
@@ -400,11 +458,21 @@ void CaptureReader::State::break_off(std::size_t line, std::size_t column, const
 // order.
 void CaptureReader::State::give(bool partial)
 {
-    ordered_json fields = ordered_json::object();
-    for (const char *key : layout->key_order)
-        if (const auto member = record.fields.find(key); member != record.fields.end())
-            fields[key] = std::move(*member);
-    record.fields = std::move(fields);
+    // The layout's members lie in order from begin(); those that the text
+    // did not give are taken out, and any other (none is the viewer's).
+    auto &laid_out = record.fields.get_ref<ordered_json::object_t &>();
+    const std::size_t count = layout->key_order.size();
+    if (laid_out.size() != count ||
+        std::ranges::any_of(laid_out, [](const auto &member) { return member.second.is_discarded(); })) {
+        ordered_json fields = ordered_json::object();
+        auto &members = fields.get_ref<ordered_json::object_t &>();
+        members.reserve(count);
+        const auto end = laid_out.begin() + static_cast<std::ptrdiff_t>(std::min(count, laid_out.size()));
+        for (auto member = laid_out.begin(); member != end; ++member)
+            if (!member->second.is_discarded())
+                members.emplace_back(member->first, std::move(member->second));
+        record.fields = std::move(fields);
+    }
     record.partial = partial;
     if (record.last_line == 0)
         record.last_line = record.first_line;
@@ -442,7 +510,13 @@ void CaptureReader::State::begin(CaptureLayout layout_kind)
 {
     layout = &capture::layout_of(layout_kind);
     record.layout = layout_kind;
+    // Every member that the layout's text may give, in the viewer's order,
+    // marked as not given yet: reading a line then sets a member in place.
     record.fields = ordered_json::object();
+    auto &members = record.fields.get_ref<ordered_json::object_t &>();
+    members.reserve(layout->key_order.size());
+    for (const char *key : layout->key_order)
+        members.emplace_back(key, ordered_json(ordered_json::value_t::discarded));
     next = 0;
     lines_read = 0;
     phase = Phase::head;
@@ -631,7 +705,7 @@ void CaptureReader::State::after_header_line(const Line &line)
     if (line.text.empty() && !line.overlong() && !line.foreign)
         return; // the empty line under the header
     for (const CaptureLayout kind : {CaptureLayout::log_record, CaptureLayout::report}) {
-        if (!line.overlong() && !line.foreign && capture::labeled_value(line.text, first_spec(kind).label)) {
+        if (!line.overlong() && !line.foreign && capture::labeled_value(line.text, first_shape(kind).label)) {
             begin(kind);
             headed = true;
             head_line(line);
@@ -658,6 +732,7 @@ void CaptureReader::State::head_line(const Line &line)
         const std::optional<std::string_view> value = capture::labeled_value(line.text, shape.label);
         if (value) {
             description.clear();
+            tail_reads.clear();
             description_at = static_cast<std::size_t>(value->data() - line.text.data());
             Line first = line;
             first.text = std::string(*value);
@@ -695,6 +770,22 @@ void CaptureReader::State::description_line(const Line &line)
     decide(false);
 }
 
+LineRead::Result CaptureReader::State::tail_read(std::size_t i, std::size_t j)
+{
+    const std::size_t lines = layout->tail.size();
+    if (tail_reads.size() < (i + 1) * lines)
+        tail_reads.resize((i + 1) * lines, 0);
+    std::uint8_t &known = tail_reads[i * lines + j];
+    if (known == 0) {
+        const Line &line = description[i];
+        known = static_cast<std::uint8_t>(
+            1 + (line.overlong() || line.foreign
+                     ? LineRead::other_line
+                     : capture::read_line(layout->tail[j], line.text, scratch_fields, clock).result));
+    }
+    return static_cast<LineRead::Result>(known - 1);
+}
+
 // Tries every split of the lines held: description[0, k) the description,
 // then the tail's lines. A split whose description outgrows its field is no
 // candidate; one whose tail has not been fed in full is waited for, unless
@@ -709,9 +800,12 @@ void CaptureReader::State::decide(bool at_end)
     bool waiting = false;
     Failure best;
     std::size_t k = 1;
-    const auto failed = [&best, &k](int matched, bool bad, std::size_t line, std::size_t column, std::string what) {
-        if (matched > best.matched)
-            best = Failure{matched, k, bad, line, column, std::move(what)};
+    const auto failed = [&best, &k](int matched, Failure failure) {
+        if (matched > best.matched) {
+            failure.matched = matched;
+            failure.split = k;
+            best = std::move(failure);
+        }
     };
     for (; k <= held; ++k) {
         if (k > 1) {
@@ -723,20 +817,19 @@ void CaptureReader::State::decide(bool at_end)
             break;
         int matched = 0;
         bool broke = false;
-        ordered_json scratch;
         for (std::size_t j = 0; j < tail.size() && k + j < held; ++j) {
             const Line &line = description[k + j];
-            const LineRead got =
-                line.overlong() || line.foreign ? LineRead{} : capture::read_line(tail[j], line.text, scratch, clock);
-            if (got.result == LineRead::read) {
+            const LineRead::Result result = tail_read(k + j, j);
+            if (result == LineRead::read) {
                 ++matched;
                 continue;
             }
-            if (got.result == LineRead::bad_value)
-                failed(matched, true, line.number, column_in(line, got.column_byte), got.message);
-            else
-                failed(matched, false, line.number, 1,
-                       capture::due_line_name(tail[j]) + " due, found " + shown(line));
+            if (result == LineRead::bad_value) {
+                const LineRead got = capture::read_line(tail[j], line.text, scratch_fields, clock);
+                failed(matched, Failure::bad_value(line.number, column_in(line, got.column_byte), got.message));
+            } else {
+                failed(matched, Failure::other_line(line, tail[j]));
+            }
             broke = true;
             break;
         }
@@ -745,7 +838,7 @@ void CaptureReader::State::decide(bool at_end)
         if (static_cast<std::size_t>(matched) == tail.size())
             valid = k;
         else if (at_end)
-            failed(matched, false, 0, 1, capture::due_line_name(tail[static_cast<std::size_t>(matched)]));
+            failed(matched, Failure::input_end(tail[static_cast<std::size_t>(matched)]));
         else
             waiting = true;
     }
@@ -761,12 +854,13 @@ void CaptureReader::State::decide(bool at_end)
                         std::to_string(layout->description_size) + " of its field");
         read_again(description.begin() + 1, description.end());
     } else if (best.bad) {
-        skip_record(best.line, best.column, best.what);
+        skip_record(best.line, best.column, best.text());
         read_again(description.begin() + 1, description.end());
     } else {
         // Broke off: the description of the candidate that got furthest,
         // and the lines of the tail it matched.
         const std::size_t through = best.split + static_cast<std::size_t>(best.matched);
+        const std::string what = best.text();
         set_description(best.split);
         for (std::size_t j = best.split; j < through; ++j) {
             const Line &line = description[j];
@@ -776,12 +870,13 @@ void CaptureReader::State::decide(bool at_end)
         }
         record.last_line = description[through - 1].number;
         if (best.line == 0)
-            break_off(record.first_line, 1, "the input ends before its " + best.what);
+            break_off(record.first_line, 1, "the input ends before its " + what);
         else
-            break_off(best.line, best.column, best.what);
+            break_off(best.line, best.column, what);
         read_again(description.begin() + static_cast<std::ptrdiff_t>(through), description.end());
     }
     description.clear();
+    tail_reads.clear();
 }
 
 void CaptureReader::State::set_description(std::size_t split)
@@ -792,7 +887,7 @@ void CaptureReader::State::set_description(std::size_t split)
             text += '\n';
         text += description[i].text;
     }
-    record.fields["description"] = std::move(text);
+    capture::member_of(record.fields, "description") = std::move(text);
     note_wraps(split);
 }
 
@@ -810,6 +905,7 @@ void CaptureReader::State::commit(std::size_t split)
     give(false);
     read_again(description.begin() + static_cast<std::ptrdiff_t>(split + tail.size()), description.end());
     description.clear();
+    tail_reads.clear();
 }
 
 void CaptureReader::State::end_of_input()
@@ -845,7 +941,7 @@ void CaptureReader::State::end_of_input()
 // The line without the prefix of the listing being read. A line that does
 // not carry it, or that starts a record after another prefix, learns that
 // one; a line that does neither lacks the prefix.
-Line CaptureReader::State::conditioned(Line line)
+void CaptureReader::State::condition(Line &line)
 {
     const auto take_off = [&line](std::size_t bytes) {
         line.text.erase(0, bytes);
@@ -856,33 +952,33 @@ Line CaptureReader::State::conditioned(Line line)
         taken = prefix->taken_from(line.text);
     if (taken && is_record_start(std::string_view(line.text).substr(*taken))) {
         take_off(*taken);
-        return line;
+        return;
     }
-    if (is_record_start(line.text)) {
+    // Where the prefix took nothing, the whole line was tried just now.
+    if ((!taken || *taken != 0) && is_record_start(line.text)) {
         prefix = Prefix{};
-        return line;
+        return;
     }
     if (std::optional<Prefix> learnt = learnt_prefix(line.text); learnt && learnt != prefix) {
         prefix = std::move(learnt);
         take_off(*prefix->taken_from(line.text));
-        return line;
+        return;
     }
     if (taken)
         take_off(*taken);
     else if (prefix)
         line.foreign = true;
-    return line;
 }
 
 // A line after its prefix: held while it may go on in the next line (a
 // terminal's wrap), else read.
-void CaptureReader::State::take(Line line)
+void CaptureReader::State::take(Line &line)
 {
     const std::size_t width = options.wrap_width;
     if (wrapping) {
         if (!line.overlong() && !line.foreign && !line.text.empty() && !is_listing_line(line.text)) {
             Line &joined = *wrapping;
-            const bool full = characters(line.text) == width;
+            const bool full = is_width(line.text, width);
             if (!joined.overlong())
                 joined.text += line.text.substr(0, CaptureReader::max_line_bytes - joined.text.size());
             joined.length += line.length;
@@ -893,7 +989,7 @@ void CaptureReader::State::take(Line line)
         }
         flush_wrap();
     }
-    if (width != 0 && !line.overlong() && characters(line.text) == width) {
+    if (width != 0 && !line.overlong() && is_width(line.text, width)) {
         wrapping = std::move(line);
         return;
     }
@@ -926,12 +1022,20 @@ void CaptureReader::feed(std::string_view line, std::size_t line_number)
     if (line_number == 1 && line.starts_with(byte_order_mark))
         line.remove_prefix(byte_order_mark.size());
     line = without_trailing_blanks(line);
-    state_->take(state_->conditioned(Line{line_number, std::string(line.substr(0, max_line_bytes)), line.size()}));
+    Line &held = state_->incoming;
+    held.number = line_number;
+    held.text.assign(line.substr(0, max_line_bytes));
+    held.length = line.size();
+    held.foreign = false;
+    held.pieces = 1;
+    state_->condition(held);
+    state_->take(held);
 }
 
 void CaptureReader::feed_overlong(std::size_t length, std::size_t line_number)
 {
-    state_->take(Line{line_number, std::string(), std::max(length, max_line_bytes + 1)});
+    Line line{line_number, std::string(), std::max(length, max_line_bytes + 1)};
+    state_->take(line);
 }
 
 void CaptureReader::finish()

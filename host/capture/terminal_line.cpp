@@ -225,10 +225,15 @@ std::size_t past_escape(Screen &screen, std::string_view line, std::size_t at)
 
 std::string_view trimmed(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    // Plain scans: find_first_not_of would look each byte up among the two.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t first = 0;
+    while (first < text.size() && blank(text[first]))
+        ++first;
+    std::size_t end = text.size();
+    while (end > first && blank(text[end - 1]))
+        --end;
+    return text.substr(first, end - first);
 }
 
 bool take(std::string_view &text, std::string_view word)

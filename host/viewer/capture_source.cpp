@@ -34,6 +34,15 @@ constexpr std::size_t held_line_bytes = 4 * (codec::CaptureReader::max_line_byte
 // the terminal's return to the line's start; or at carriage returns alone.
 enum class LineEnds { unknown, line_feeds, returns };
 
+// The first carriage return or line feed: the line feed, then a carriage
+// return before it (find_first_of would look each byte up among the two).
+std::size_t line_end_in(std::string_view bytes)
+{
+    const std::size_t feed = bytes.find('\n');
+    const std::size_t ret = bytes.substr(0, feed).find('\r');
+    return ret != std::string_view::npos ? ret : feed;
+}
+
 ordered_json stamp_json(const codec::CaptureStamp &stamp)
 {
     ordered_json j = ordered_json::object();
@@ -99,7 +108,8 @@ CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool
 
 void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
 {
-    ordered_json j;
+    ordered_json j = ordered_json::object();
+    j.get_ref<ordered_json::object_t &>().reserve(10); // the most members below
     j["source"] = name;
     j["entry"] = ++entries;
     if (std::optional<std::string> device = device_before(record.first_line))
@@ -239,7 +249,7 @@ void CaptureEntries::State::read_line()
             return;
         }
         const std::string_view rest(chunk.data() + at, end - at);
-        const std::size_t stop = rest.find_first_of("\r\n");
+        const std::size_t stop = line_end_in(rest);
         if (stop == std::string_view::npos) {
             add(rest);
             at = end;

@@ -5,6 +5,7 @@
 
 #include "viewer/data_types.h"
 #include "viewer/entry_to_json.h"
+#include "viewer/json_text_writer.h"
 
 namespace exlog::view {
 
@@ -37,7 +38,7 @@ void JsonOutput::take(const Entry &entry)
 {
     line_.clear();
     if (entry.captured)
-        line_ = entry.captured->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        append_json_value(line_, *entry.captured);
     else
         write_entry_json(line_, entry, reason_told(entry, report_));
     line_ += '\n';

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,63 @@ void append_json_string(std::string &out, std::string_view text)
     }
     out.append(text.data() + plain, text.size() - plain);
     out += '"';
+}
+
+void append_json_value(std::string &out, const nlohmann::ordered_json &value)
+{
+    using Value = nlohmann::ordered_json::value_t;
+    const auto number = [&out](auto n) {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    };
+    switch (value.type()) {
+    case Value::object: {
+        out += '{';
+        bool first = true;
+        for (const auto &[key, member] : value.get_ref<const nlohmann::ordered_json::object_t &>()) {
+            if (!first)
+                out += ',';
+            first = false;
+            append_json_string(out, key);
+            out += ':';
+            append_json_value(out, member);
+        }
+        out += '}';
+        return;
+    }
+    case Value::array: {
+        out += '[';
+        bool first = true;
+        for (const nlohmann::ordered_json &item : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            append_json_value(out, item);
+        }
+        out += ']';
+        return;
+    }
+    case Value::string:
+        append_json_string(out, value.get_ref<const std::string &>());
+        return;
+    case Value::number_integer:
+        number(value.get<std::int64_t>());
+        return;
+    case Value::number_unsigned:
+        number(value.get<std::uint64_t>());
+        return;
+    case Value::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        return;
+    case Value::null:
+        out += "null";
+        return;
+    case Value::number_float:
+    case Value::binary:
+    case Value::discarded:
+        break;
+    }
+    out += value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void JsonTextWriter::member(std::string_view name, const char *text)

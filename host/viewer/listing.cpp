@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "viewer/data_types.h"
+#include "viewer/json_text_writer.h"
 #include "hex/hex_text.h"
 #include "record/log_slots.h"
 
@@ -39,7 +40,8 @@ void Listing::take(const Entry &entry)
     // it is given as its --json object, the fields that its text carried.
     if (entry.captured) {
         captured_met_ = true;
-        const std::string line = entry.captured->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        std::string line;
+        append_json_value(line, *entry.captured);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         return;
