@@ -172,20 +172,22 @@ make_capture() {
   "$viewer" "$work/$1.jsonl" >"$work/$1.capture.txt" || { echo "bench-viewer.sh: the viewer's listing failed" >&2; exit 2; }
 }
 
-# Sets cmd to the command of program P over the inputs of n entries.
+# Sets cmd to the command of program P over the inputs of n entries. The
+# viewer runs as one process (--jobs 1): its paths are measured by their CPU
+# time against single programs; scripts/bench-jobs.sh measures --jobs.
 command_of() {
   local p=$1 base=$work/$2
   case $p in
     jq) cmd=(jq -c . "$base.json") ;;
-    text) cmd=("$viewer" "$base.json") ;;
-    json) cmd=("$viewer" --json "$base.json") ;;
+    text) cmd=("$viewer" --jobs 1 "$base.json") ;;
+    json) cmd=("$viewer" --jobs 1 --json "$base.json") ;;
     floor) cmd=("$floor" "$base.jsonl" "$base.raw") ;;
-    jsonl) cmd=("$viewer" --json "$base.jsonl") ;;
-    csv) cmd=("$viewer" --csv "$base.jsonl") ;;
-    summary) cmd=("$viewer" --summary "$base.jsonl") ;;
-    capture) cmd=("$viewer" --json "$base.capture.txt") ;;
-    xxd) cmd=("$viewer" --type slots "$base.xxd") ;;
-    binary) cmd=("$viewer" --type slots "$base.raw") ;;
+    jsonl) cmd=("$viewer" --jobs 1 --json "$base.jsonl") ;;
+    csv) cmd=("$viewer" --jobs 1 --csv "$base.jsonl") ;;
+    summary) cmd=("$viewer" --jobs 1 --summary "$base.jsonl") ;;
+    capture) cmd=("$viewer" --jobs 1 --json "$base.capture.txt") ;;
+    xxd) cmd=("$viewer" --jobs 1 --type slots "$base.xxd") ;;
+    binary) cmd=("$viewer" --jobs 1 --type slots "$base.raw") ;;
   esac
 }
 describe() {
