@@ -532,6 +532,48 @@ void HexLineReader::skip_entry()
     repeat_mark_ = 0;
 }
 
+bool HexLineReader::read_whole_xxd_line(const char *text, unsigned char *out)
+{
+    // The offset must be next_: an offset of 0 that begins another entry,
+    // like every other line, is left to the general reading.
+    if (layout_ != Layout::xxd || state_ != State::in_entry || repeat_mark_ != 0 || past_last_ || !have_base_)
+        return false;
+    const auto kind = [](char c) { return static_cast<unsigned>(kind_of(c)); };
+    std::uint64_t offset = 0;
+    unsigned seen = 0;
+    for (std::size_t at = 0; at < 8; ++at) {
+        const unsigned k = kind(text[at]);
+        seen |= k;
+        offset = offset * 16 + (k & 15);
+    }
+    if (text[8] != ':' || offset != next_)
+        return false;
+    unsigned bytes[whole_xxd_line_bytes];
+    for (std::size_t g = 0; g < whole_xxd_line_bytes / 2; ++g) {
+        const char *group = text + 9 + 5 * g;
+        const unsigned a = kind(group[1]);
+        const unsigned b = kind(group[2]);
+        const unsigned c = kind(group[3]);
+        const unsigned d = kind(group[4]);
+        seen |= a | b | c | d | (group[0] == ' ' ? 0U : unsigned{other_kind});
+        bytes[2 * g] = (a & 15) * 16 + (b & 15);
+        bytes[2 * g + 1] = (c & 15) * 16 + (d & 15);
+    }
+    if (seen >= blank_kind || text[49] != ' ' || text[50] != ' ')
+        return false;
+    unsigned differs = 0;
+    for (std::size_t i = 0; i < whole_xxd_line_bytes; ++i) {
+        out[i] = static_cast<unsigned char>(bytes[i]);
+        differs |= static_cast<unsigned char>(text[51 + i] ^ column_character(out[i]));
+    }
+    if (differs != 0)
+        return false;
+    after_blank_ = false;
+    last_line_.assign(out, out + whole_xxd_line_bytes);
+    next_ += whole_xxd_line_bytes;
+    return true;
+}
+
 // The lines of xxd or hexdump -C: each offset must continue the bytes read
 // so far, or close the run that a "*" stands for.
 void HexLineReader::read_offset_line(std::string_view text, std::size_t number, HexLine &out)

@@ -131,6 +131,8 @@ bool HexReader::next(HexChunk &chunk)
         if (!have_line_) {
             if (finished_)
                 return false;
+            if (read_whole_xxd_line(chunk))
+                return true;
             if (!fetch_line()) {
                 finished_ = true;
                 lines_.finish(number_);
@@ -154,6 +156,24 @@ bool HexReader::next(HexChunk &chunk)
         bytes_at_ = 0;
         got_number_ = number_;
     }
+}
+
+// xxd's own line of sixteen bytes, where the buffer holds it and its line
+// feed, read in place when it continues the entry (HexLineReader's
+// read_whole_xxd_line); the chunk is the one that the general reading gives.
+bool HexReader::read_whole_xxd_line(HexChunk &chunk)
+{
+    constexpr std::size_t chars = HexLineReader::whole_xxd_line_chars;
+    if (number_ == 0 || end_ - at_ <= chars || buffer_[at_ + chars] != '\n')
+        return false;
+    chunk.bytes.resize(HexLineReader::whole_xxd_line_bytes);
+    if (!lines_.read_whole_xxd_line(buffer_.data() + at_, chunk.bytes.data())) {
+        chunk.bytes.clear();
+        return false;
+    }
+    at_ += chars + 1;
+    chunk.line = ++number_;
+    return true;
 }
 
 std::uint64_t HexReader::skip_run()
