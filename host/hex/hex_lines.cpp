@@ -1,6 +1,7 @@
 #include "hex/hex_lines.h"
 
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -569,7 +570,8 @@ bool HexLineReader::read_whole_xxd_line(const char *text, unsigned char *out)
     if (differs != 0)
         return false;
     after_blank_ = false;
-    last_line_.assign(out, out + whole_xxd_line_bytes);
+    last_line_.resize(whole_xxd_line_bytes);
+    std::memcpy(last_line_.data(), out, whole_xxd_line_bytes);
     next_ += whole_xxd_line_bytes;
     return true;
 }

@@ -122,17 +122,19 @@ bool HexReader::give_pending(HexChunk &chunk)
 
 bool HexReader::next(HexChunk &chunk)
 {
-    chunk.bytes.clear();
     chunk.starts_entry = false;
     chunk.line = 0;
     for (;;) {
+        // Each way out fills the chunk's bytes or clears them; a chunk that
+        // holds a line of xxd's already is filled without being cleared.
         if (give_pending(chunk))
             return true;
+        if (!have_line_ && !finished_ && read_whole_xxd_line(chunk))
+            return true;
+        chunk.bytes.clear();
         if (!have_line_) {
             if (finished_)
                 return false;
-            if (read_whole_xxd_line(chunk))
-                return true;
             if (!fetch_line()) {
                 finished_ = true;
                 lines_.finish(number_);
@@ -167,10 +169,8 @@ bool HexReader::read_whole_xxd_line(HexChunk &chunk)
     if (number_ == 0 || end_ - at_ <= chars || buffer_[at_ + chars] != '\n')
         return false;
     chunk.bytes.resize(HexLineReader::whole_xxd_line_bytes);
-    if (!lines_.read_whole_xxd_line(buffer_.data() + at_, chunk.bytes.data())) {
-        chunk.bytes.clear();
+    if (!lines_.read_whole_xxd_line(buffer_.data() + at_, chunk.bytes.data()))
         return false;
-    }
     at_ += chars + 1;
     chunk.line = ++number_;
     return true;
