@@ -1,7 +1,6 @@
 #include "hex/hex_lines.h"
 
 #include <cstdio>
-#include <cstring>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -533,45 +532,101 @@ void HexLineReader::skip_entry()
     repeat_mark_ = 0;
 }
 
+namespace {
+
+// Four characters, the first in the low byte, whatever the host's byte
+// order (one load where it is little-endian).
+std::uint64_t four_characters(const char *text)
+{
+    const auto byte = [&](int i) { return std::uint64_t{static_cast<unsigned char>(text[i])}; };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+std::uint64_t eight_characters(const char *first_four, const char *next_four)
+{
+    return four_characters(first_four) | four_characters(next_four) << 32;
+}
+
+constexpr std::uint64_t each_byte = 0x0101010101010101;
+
+// The top bit of each of eight bytes under 0x80 that lies in [low, high]:
+// adding 0x80 - low sets it, adding 0x7f - high does not, and no byte
+// carries into the next.
+std::uint64_t within(std::uint64_t bytes, unsigned low, unsigned high)
+{
+    return (bytes + (0x80 - low) * each_byte) & ~(bytes + (0x7f - high) * each_byte) & 0x80 * each_byte;
+}
+
+// The four bytes that eight hex digits give, all eight at once, the first
+// in the low byte; false where any of them is no hex digit.
+[[gnu::always_inline]] inline bool four_bytes(std::uint64_t characters, std::uint64_t &bytes)
+{
+    const std::uint64_t digits = within(characters, '0', '9');
+    const std::uint64_t letters = within(characters | 0x20 * each_byte, 'a', 'f');
+    if ((characters & 0x80 * each_byte) != 0 || (digits | letters) != 0x80 * each_byte)
+        return false;
+    const std::uint64_t nibbles = (characters & 0x0f * each_byte) + (letters >> 7) * 9;
+    const std::uint64_t pairs = (nibbles << 4 | nibbles >> 8) & 0x00ff00ff00ff00ff;
+    bytes = (pairs & 0xff) | (pairs >> 8 & 0xff00) | (pairs >> 16 & 0xff0000) | (pairs >> 24 & 0xff000000);
+    return true;
+}
+
+// The text column of eight bytes, the first in the low byte: printable
+// ASCII as itself, every other byte a dot.
+std::uint64_t column_of_eight(std::uint64_t bytes)
+{
+    const std::uint64_t printable = within(bytes & 0x7f * each_byte, 0x20, 0x7e) & ~bytes;
+    const std::uint64_t keep = (printable >> 7) * 0xff;
+    return (bytes & keep) | ('.' * each_byte & ~keep);
+}
+
+// Eight bytes, the first from the low byte (one store where the host is
+// little-endian).
+void store_eight(std::uint64_t bytes, unsigned char *to)
+{
+    to[0] = static_cast<unsigned char>(bytes);
+    to[1] = static_cast<unsigned char>(bytes >> 8);
+    to[2] = static_cast<unsigned char>(bytes >> 16);
+    to[3] = static_cast<unsigned char>(bytes >> 24);
+    to[4] = static_cast<unsigned char>(bytes >> 32);
+    to[5] = static_cast<unsigned char>(bytes >> 40);
+    to[6] = static_cast<unsigned char>(bytes >> 48);
+    to[7] = static_cast<unsigned char>(bytes >> 56);
+}
+
+} // namespace
+
 bool HexLineReader::read_whole_xxd_line(const char *text, unsigned char *out)
 {
     // The offset must be next_: an offset of 0 that begins another entry,
     // like every other line, is left to the general reading.
     if (layout_ != Layout::xxd || state_ != State::in_entry || repeat_mark_ != 0 || past_last_ || !have_base_)
         return false;
-    const auto kind = [](char c) { return static_cast<unsigned>(kind_of(c)); };
     std::uint64_t offset = 0;
-    unsigned seen = 0;
-    for (std::size_t at = 0; at < 8; ++at) {
-        const unsigned k = kind(text[at]);
-        seen |= k;
-        offset = offset * 16 + (k & 15);
-    }
-    if (text[8] != ':' || offset != next_)
+    if (!four_bytes(eight_characters(text, text + 4), offset) || text[8] != ':' ||
+        ((offset & 0xff) << 24 | (offset & 0xff00) << 8 | (offset >> 8 & 0xff00) | offset >> 24) != next_)
         return false;
-    unsigned bytes[whole_xxd_line_bytes];
-    for (std::size_t g = 0; g < whole_xxd_line_bytes / 2; ++g) {
+    // " hhhh" eight times, then two spaces and the text column: the bytes
+    // of groups 0 to 3 into `first`, of groups 4 to 7 into `second`.
+    const auto two_groups = [&](std::size_t g, std::uint64_t &bytes) {
         const char *group = text + 9 + 5 * g;
-        const unsigned a = kind(group[1]);
-        const unsigned b = kind(group[2]);
-        const unsigned c = kind(group[3]);
-        const unsigned d = kind(group[4]);
-        seen |= a | b | c | d | (group[0] == ' ' ? 0U : unsigned{other_kind});
-        bytes[2 * g] = (a & 15) * 16 + (b & 15);
-        bytes[2 * g + 1] = (c & 15) * 16 + (d & 15);
-    }
-    if (seen >= blank_kind || text[49] != ' ' || text[50] != ' ')
+        return group[0] == ' ' && group[5] == ' ' && four_bytes(eight_characters(group + 1, group + 6), bytes);
+    };
+    std::uint64_t groups[4] = {};
+    if (!two_groups(0, groups[0]) || !two_groups(2, groups[1]) || !two_groups(4, groups[2]) ||
+        !two_groups(6, groups[3]))
         return false;
-    unsigned differs = 0;
-    for (std::size_t i = 0; i < whole_xxd_line_bytes; ++i) {
-        out[i] = static_cast<unsigned char>(bytes[i]);
-        differs |= static_cast<unsigned char>(text[51 + i] ^ column_character(out[i]));
-    }
-    if (differs != 0)
+    const std::uint64_t first = groups[0] | groups[1] << 32;
+    const std::uint64_t second = groups[2] | groups[3] << 32;
+    if (text[49] != ' ' || text[50] != ' ' || column_of_eight(first) != eight_characters(text + 51, text + 55) ||
+        column_of_eight(second) != eight_characters(text + 59, text + 63))
         return false;
-    after_blank_ = false;
     last_line_.resize(whole_xxd_line_bytes);
-    std::memcpy(last_line_.data(), out, whole_xxd_line_bytes);
+    store_eight(first, out);
+    store_eight(second, out + 8);
+    store_eight(first, last_line_.data());
+    store_eight(second, last_line_.data() + 8);
+    after_blank_ = false;
     next_ += whole_xxd_line_bytes;
     return true;
 }

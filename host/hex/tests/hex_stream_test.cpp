@@ -245,6 +245,27 @@ INSTANTIATE_TEST_SUITE_P(
         StreamRow{"tab_between_groups",
                   alphabet_lines(1) + "00000010: 6162 6364 6566 6768\t696a 6b6c 6d6e 6f70  abcdefghijklmnop\n",
                   {"entry 1: " + alphabet_bytes(2)}},
+        StreamRow{"column_of_bytes_at_the_edges_of_printable",
+                  alphabet_lines(1) + "00000010: 1f20 7e7f 80ff 2e41 5a61 7a30 3940 5b60  . ~....AZaz09@[`\n" +
+                      alphabet_lines(1, 2),
+                  {"entry 1: " + alphabet_bytes(1) + "1f207e7f80ff2e415a617a3039405b60" + alphabet_bytes(1)}},
+        StreamRow{"upper_case_offset", alphabet_lines(10) + "000000A0: 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefghijklmnop\n",
+                  {"entry 1: " + alphabet_bytes(11)}},
+        StreamRow{"column_with_a_dot_for_a_printable_byte",
+                  alphabet_lines(1) + "00000010: 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefgh.jklmnop\n",
+                  {"entry 1: " + alphabet_bytes(1),
+                   "error: line 2, column 52: the text column does not show the bytes before it "
+                   "(abcdefghijklmnop); a dump of swapped words, such as xxd -e prints, reads wrong"}},
+        // Read digit by digit, a colon ends a group.
+        StreamRow{"colon_inside_a_group",
+                  alphabet_lines(1) + "00000010: 6162 6364 6566 6768 696: 6b6c 6d6e 6f70  abcdefghijklmnop\n",
+                  {"entry 1: " + alphabet_bytes(1),
+                   "error: line 2, column 31: the group '696' has an odd number of hex digits"}},
+        StreamRow{"column_with_a_byte_past_ascii",
+                  alphabet_lines(1) + "00000010: 6162 6364 6566 6768 696a 6b6c 6d6e 6fe1  abcdefghijklmno\xe1\n",
+                  {"entry 1: " + alphabet_bytes(1),
+                   "error: line 2, column 52: the text column does not show the bytes before it "
+                   "(abcdefghijklmno.); a dump of swapped words, such as xxd -e prints, reads wrong"}},
         StreamRow{"letter_between_groups",
                   alphabet_lines(1) + "00000010: 6162 6364 6566 6768x696a 6b6c 6d6e 6f70  abcdefghijklmnop\n",
                   {"entry 1: " + alphabet_bytes(1), "error: line 2, column 30: 'x' is not a hex digit"}},
@@ -282,6 +303,27 @@ INSTANTIATE_TEST_SUITE_P(
         StreamRow{"repeat_between_lines", alphabet_lines(2) + "*\n" + alphabet_lines(2, 4),
                   {"entry 1: " + alphabet_bytes(6)}}),
     [](const testing::TestParamInfo<StreamRow> &info) { return std::string(info.param.name); });
+
+// The characters just outside the ranges of hex digits, and bytes past
+// ASCII, are no digits, in the offset as in a group: the line is refused
+// as it is in chunks of a few bytes.
+TEST(HexStream, CharactersNextToTheDigitsAreNoDigits)
+{
+    const std::string line = alphabet_lines(1, 1);
+    for (const char c : std::string("/:@G`g\x80\xb0\xff")) {
+        for (const std::size_t at : {std::size_t{3}, std::size_t{11}, std::size_t{48}}) {
+            std::string bad = line;
+            bad[at] = c;
+            const std::string text = alphabet_lines(1) + bad + alphabet_lines(1);
+            const std::vector<std::string> events = events_of(text);
+            EXPECT_EQ(events, events_of(text, 5)) << "character " << int{static_cast<unsigned char>(c)} << " at " << at;
+            ASSERT_EQ(events.size(), 3U);
+            EXPECT_EQ(events[0], "entry 1: " + alphabet_bytes(1));
+            EXPECT_EQ(events[1].rfind("error: line 2, column ", 0), 0U) << events[1];
+            EXPECT_EQ(events[2], "entry 3: " + alphabet_bytes(1));
+        }
+    }
+}
 
 // Each line gives a chunk of its own, however the source cuts the text.
 TEST(HexStream, ALineAChunk)
