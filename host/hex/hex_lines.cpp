@@ -157,34 +157,100 @@ HexTextError word_dump(const Line &line, std::size_t pos, std::string_view group
 // spaces after them (xxd's text column), at a bar (hexdump -C's).
 enum class ColumnStart { none, two_spaces, bar };
 
+// Four characters, the first in the low byte, whatever the host's byte
+// order (one load where it is little-endian).
+std::uint64_t four_characters(const char *text)
+{
+    const auto byte = [&](int i) { return std::uint64_t{static_cast<unsigned char>(text[i])}; };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+std::uint64_t eight_characters(const char *first_four, const char *next_four)
+{
+    return four_characters(first_four) | four_characters(next_four) << 32;
+}
+
+constexpr std::uint64_t each_byte = 0x0101010101010101;
+
+// The top bit of each of eight bytes under 0x80 that lies in [low, high]:
+// adding 0x80 - low sets it, adding 0x7f - high does not, and no byte
+// carries into the next.
+std::uint64_t within(std::uint64_t bytes, unsigned low, unsigned high)
+{
+    return (bytes + (0x80 - low) * each_byte) & ~(bytes + (0x7f - high) * each_byte) & 0x80 * each_byte;
+}
+
+// The four bytes that eight hex digits give, all eight at once, the first
+// in the low byte; false where any of them is no hex digit.
+[[gnu::always_inline]] inline bool four_bytes(std::uint64_t characters, std::uint64_t &bytes)
+{
+    const std::uint64_t digits = within(characters, '0', '9');
+    const std::uint64_t letters = within(characters | 0x20 * each_byte, 'a', 'f');
+    if ((characters & 0x80 * each_byte) != 0 || (digits | letters) != 0x80 * each_byte)
+        return false;
+    const std::uint64_t nibbles = (characters & 0x0f * each_byte) + (letters >> 7) * 9;
+    const std::uint64_t pairs = (nibbles << 4 | nibbles >> 8) & 0x00ff00ff00ff00ff;
+    bytes = (pairs & 0xff) | (pairs >> 8 & 0xff00) | (pairs >> 16 & 0xff0000) | (pairs >> 24 & 0xff000000);
+    return true;
+}
+
+// The text column of eight bytes, the first in the low byte: printable
+// ASCII as itself, every other byte a dot.
+std::uint64_t column_of_eight(std::uint64_t bytes)
+{
+    const std::uint64_t printable = within(bytes & 0x7f * each_byte, 0x20, 0x7e) & ~bytes;
+    const std::uint64_t keep = (printable >> 7) * 0xff;
+    return (bytes & keep) | ('.' * each_byte & ~keep);
+}
+
+// Eight bytes, the first from the low byte (one store where the host is
+// little-endian).
+void store_eight(std::uint64_t bytes, unsigned char *to)
+{
+    to[0] = static_cast<unsigned char>(bytes);
+    to[1] = static_cast<unsigned char>(bytes >> 8);
+    to[2] = static_cast<unsigned char>(bytes >> 16);
+    to[3] = static_cast<unsigned char>(bytes >> 24);
+    to[4] = static_cast<unsigned char>(bytes >> 32);
+    to[5] = static_cast<unsigned char>(bytes >> 40);
+    to[6] = static_cast<unsigned char>(bytes >> 48);
+    to[7] = static_cast<unsigned char>(bytes >> 56);
+}
+
+// The sixteen bytes of xxd's eight groups " hhhh" from `groups` on, the
+// first eight in `first` and the others in `second`, each first byte in the
+// low byte; false where the text is not so.
+[[gnu::always_inline]] inline bool whole_xxd_groups(const char *groups, std::uint64_t &first, std::uint64_t &second)
+{
+    const auto two_groups = [&](std::size_t g, std::uint64_t &bytes) {
+        const char *group = groups + 5 * g;
+        return group[0] == ' ' && group[5] == ' ' && four_bytes(eight_characters(group + 1, group + 6), bytes);
+    };
+    std::uint64_t pairs[4] = {};
+    if (!two_groups(0, pairs[0]) || !two_groups(2, pairs[1]) || !two_groups(4, pairs[2]) || !two_groups(6, pairs[3]))
+        return false;
+    first = pairs[0] | pairs[1] << 32;
+    second = pairs[2] | pairs[3] << 32;
+    return true;
+}
+
 // xxd's own line of sixteen bytes after its offset: " hhhh" eight times,
 // then the two spaces before the text column. Its bytes are appended, and
 // where the text column starts is returned; nothing for any other line,
 // which read_groups reads digit by digit (to the same bytes, where this
 // reads them).
-std::optional<std::size_t> read_whole_xxd_line(std::string_view t, std::size_t begin, std::vector<unsigned char> &out)
+std::optional<std::size_t> read_fixed_xxd_groups(std::string_view t, std::size_t begin, std::vector<unsigned char> &out)
 {
-    constexpr std::size_t groups = 8;
-    constexpr std::size_t column = groups * 5; // from begin
-    if (t.size() < begin + column + 2 || t[begin + column] != ' ' || t[begin + column + 1] != ' ')
+    constexpr std::size_t column = 8 * 5; // from begin
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    if (t.size() < begin + column + 2 || t[begin + column] != ' ' || t[begin + column + 1] != ' ' ||
+        !whole_xxd_groups(t.data() + begin, first, second))
         return std::nullopt;
-    unsigned char bytes[2 * groups];
-    int seen = 0;
-    for (std::size_t g = 0; g < groups; ++g) {
-        const char *group = t.data() + begin + 5 * g;
-        if (group[0] != ' ')
-            return std::nullopt;
-        const int a = kind_of(group[1]);
-        const int b = kind_of(group[2]);
-        const int c = kind_of(group[3]);
-        const int d = kind_of(group[4]);
-        seen |= a | b | c | d;
-        bytes[2 * g] = static_cast<unsigned char>((a & 15) * 16 + (b & 15));
-        bytes[2 * g + 1] = static_cast<unsigned char>((c & 15) * 16 + (d & 15));
-    }
-    if (seen >= blank_kind)
-        return std::nullopt;
-    out.insert(out.end(), bytes, bytes + sizeof bytes);
+    const std::size_t held = out.size();
+    out.resize(held + 16);
+    store_eight(first, out.data() + held);
+    store_eight(second, out.data() + held + 8);
     return begin + column;
 }
 
@@ -197,7 +263,7 @@ std::size_t read_groups(const Line &line, std::size_t begin, ColumnStart column,
 {
     const std::string_view t = line.text;
     if (column == ColumnStart::two_spaces)
-        if (const std::optional<std::size_t> text_start = read_whole_xxd_line(t, begin, out))
+        if (const std::optional<std::size_t> text_start = read_fixed_xxd_groups(t, begin, out))
             return *text_start;
     const std::size_t size = t.size();
     const auto value = [&](std::size_t at) { return kind_of(t[at]); };
@@ -530,6 +596,34 @@ void HexLineReader::skip_entry()
         return;
     state_ = State::skipping;
     repeat_mark_ = 0;
+}
+
+bool HexLineReader::read_whole_xxd_line(const char *text, unsigned char *out)
+{
+    // The offset must be next_: an offset of 0 that begins another entry,
+    // like every other line, is left to the general reading.
+    if (layout_ != Layout::xxd || state_ != State::in_entry || repeat_mark_ != 0 || past_last_ || !have_base_)
+        return false;
+    std::uint64_t offset = 0;
+    if (!four_bytes(eight_characters(text, text + 4), offset) || text[8] != ':' ||
+        ((offset & 0xff) << 24 | (offset & 0xff00) << 8 | (offset >> 8 & 0xff00) | offset >> 24) != next_)
+        return false;
+    // " hhhh" eight times, then two spaces and the text column.
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    if (!whole_xxd_groups(text + 9, first, second))
+        return false;
+    if (text[49] != ' ' || text[50] != ' ' || column_of_eight(first) != eight_characters(text + 51, text + 55) ||
+        column_of_eight(second) != eight_characters(text + 59, text + 63))
+        return false;
+    last_line_.resize(whole_xxd_line_bytes);
+    store_eight(first, out);
+    store_eight(second, out + 8);
+    store_eight(first, last_line_.data());
+    store_eight(second, last_line_.data() + 8);
+    after_blank_ = false;
+    next_ += whole_xxd_line_bytes;
+    return true;
 }
 
 // The lines of xxd or hexdump -C: each offset must continue the bytes read

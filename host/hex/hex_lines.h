@@ -64,6 +64,21 @@ public:
     // after a bad line.
     void skip_entry();
 
+    // xxd's own line of sixteen bytes: an offset of eight digits, a colon,
+    // eight groups of four digits, two spaces and the text column, with
+    // nothing after it.
+    static constexpr std::size_t whole_xxd_line_chars = 67;
+    static constexpr std::size_t whole_xxd_line_bytes = 16;
+
+    // Where the text is such a line (its first whole_xxd_line_chars
+    // characters) and continues the entry being read, at the offset where
+    // its bytes end, with a text column that shows its bytes exactly: reads
+    // it as begins_entry and read would, its bytes into `out`, and gives
+    // true. Otherwise changes nothing and gives false, and the line is left
+    // to them. Most lines of a long xxd dump are read so, without the
+    // general reading's scans.
+    bool read_whole_xxd_line(const char *text, unsigned char *out);
+
 private:
     enum class Layout { unknown, plain, xxd, hexdump };
     enum class State { before_entry, in_entry, skipping };

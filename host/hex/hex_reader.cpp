@@ -122,12 +122,16 @@ bool HexReader::give_pending(HexChunk &chunk)
 
 bool HexReader::next(HexChunk &chunk)
 {
-    chunk.bytes.clear();
     chunk.starts_entry = false;
     chunk.line = 0;
     for (;;) {
+        // Each way out fills the chunk's bytes or clears them; a chunk that
+        // holds a line of xxd's already is filled without being cleared.
         if (give_pending(chunk))
             return true;
+        if (!have_line_ && !finished_ && read_whole_xxd_line(chunk))
+            return true;
+        chunk.bytes.clear();
         if (!have_line_) {
             if (finished_)
                 return false;
@@ -154,6 +158,22 @@ bool HexReader::next(HexChunk &chunk)
         bytes_at_ = 0;
         got_number_ = number_;
     }
+}
+
+// xxd's own line of sixteen bytes, where the buffer holds it and its line
+// feed, read in place when it continues the entry (HexLineReader's
+// read_whole_xxd_line); the chunk is the one that the general reading gives.
+bool HexReader::read_whole_xxd_line(HexChunk &chunk)
+{
+    constexpr std::size_t chars = HexLineReader::whole_xxd_line_chars;
+    if (number_ == 0 || end_ - at_ <= chars || buffer_[at_ + chars] != '\n')
+        return false;
+    chunk.bytes.resize(HexLineReader::whole_xxd_line_bytes);
+    if (!lines_.read_whole_xxd_line(buffer_.data() + at_, chunk.bytes.data()))
+        return false;
+    at_ += chars + 1;
+    chunk.line = ++number_;
+    return true;
 }
 
 std::uint64_t HexReader::skip_run()

@@ -31,6 +31,7 @@ private:
     void skip_byte_order_mark();
     bool fetch_line();
     bool give_pending(HexChunk &chunk);
+    bool read_whole_xxd_line(HexChunk &chunk);
 
     ByteSource &source_;
     HexLineReader lines_;

@@ -199,6 +199,155 @@ INSTANTIATE_TEST_SUITE_P(
                   {"error: line 1, column 4: 'x' is not a hex digit", "entry 3: 01"}}),
     [](const testing::TestParamInfo<StreamRow> &info) { return std::string(info.param.name); });
 
+// xxd's lines of sixteen bytes from "abcdefghijklmnop", at offsets 0x00,
+// 0x10, 0x20 and so on: most lines of a long dump, which are read in
+// place, one after another.
+std::string alphabet_lines(std::size_t count, std::size_t first = 0)
+{
+    std::string text;
+    char offset[16];
+    for (std::size_t i = first; i < first + count; ++i) {
+        std::snprintf(offset, sizeof offset, "%08zx", 16 * i);
+        text += std::string(offset) + ": 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefghijklmnop\n";
+    }
+    return text;
+}
+
+std::string alphabet_bytes(std::size_t lines)
+{
+    std::string hex;
+    for (std::size_t i = 0; i < lines; ++i)
+        hex += "6162636465666768696a6b6c6d6e6f70";
+    return hex;
+}
+
+// Lines next to them that are not quite such lines read as they always
+// have: the same bytes, or the same error, as in chunks of a few bytes.
+INSTANTIATE_TEST_SUITE_P(
+    WholeXxdLines, HexStreams,
+    testing::Values(
+        StreamRow{"many_lines", alphabet_lines(40), {"entry 1: " + alphabet_bytes(40)}},
+        StreamRow{"upper_case_digits",
+                  alphabet_lines(2) + "00000020: 6162 6364 6566 6768 696A 6B6C 6D6E 6F70  abcdefghijklmnop\n" +
+                      alphabet_lines(1, 3),
+                  {"entry 1: " + alphabet_bytes(4)}},
+        StreamRow{"space_and_dot_in_the_column",
+                  alphabet_lines(1) + "00000010: 2000 0102 0304 0506 0708 090a 0b0c 0d20   .............. \n" +
+                      "00000020: 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefghijklmnop\n",
+                  {"entry 1: " + alphabet_bytes(1) + "200001020304050607080" + "90a0b0c0d20" + alphabet_bytes(1)}},
+        StreamRow{"column_without_its_trailing_space",
+                  alphabet_lines(1) + "00000010: 6162 6364 6566 6768 696a 6b6c 6d6e 6f20  abcdefghijklmno\n" +
+                      alphabet_lines(1, 2),
+                  {"entry 1: " + alphabet_bytes(1) + "6162636465666768696a6b6c6d6e6f20" + alphabet_bytes(1)}},
+        StreamRow{"blanks_after_the_column", alphabet_lines(2) + with_crlf(alphabet_lines(1, 2)) +
+                                                 "00000030: 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefghijklmnop \n",
+                  {"entry 1: " + alphabet_bytes(4)}},
+        StreamRow{"tab_between_groups",
+                  alphabet_lines(1) + "00000010: 6162 6364 6566 6768\t696a 6b6c 6d6e 6f70  abcdefghijklmnop\n",
+                  {"entry 1: " + alphabet_bytes(2)}},
+        StreamRow{"column_of_bytes_at_the_edges_of_printable",
+                  alphabet_lines(1) + "00000010: 1f20 7e7f 80ff 2e41 5a61 7a30 3940 5b60  . ~....AZaz09@[`\n" +
+                      alphabet_lines(1, 2),
+                  {"entry 1: " + alphabet_bytes(1) + "1f207e7f80ff2e415a617a3039405b60" + alphabet_bytes(1)}},
+        StreamRow{"upper_case_offset", alphabet_lines(10) + "000000A0: 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefghijklmnop\n",
+                  {"entry 1: " + alphabet_bytes(11)}},
+        StreamRow{"column_with_a_dot_for_a_printable_byte",
+                  alphabet_lines(1) + "00000010: 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefgh.jklmnop\n",
+                  {"entry 1: " + alphabet_bytes(1),
+                   "error: line 2, column 52: the text column does not show the bytes before it "
+                   "(abcdefghijklmnop); a dump of swapped words, such as xxd -e prints, reads wrong"}},
+        // Read digit by digit, a colon ends a group.
+        StreamRow{"colon_inside_a_group",
+                  alphabet_lines(1) + "00000010: 6162 6364 6566 6768 696: 6b6c 6d6e 6f70  abcdefghijklmnop\n",
+                  {"entry 1: " + alphabet_bytes(1),
+                   "error: line 2, column 31: the group '696' has an odd number of hex digits"}},
+        StreamRow{"column_with_a_byte_past_ascii",
+                  alphabet_lines(1) + "00000010: 6162 6364 6566 6768 696a 6b6c 6d6e 6fe1  abcdefghijklmno\xe1\n",
+                  {"entry 1: " + alphabet_bytes(1),
+                   "error: line 2, column 52: the text column does not show the bytes before it "
+                   "(abcdefghijklmno.); a dump of swapped words, such as xxd -e prints, reads wrong"}},
+        StreamRow{"letter_between_groups",
+                  alphabet_lines(1) + "00000010: 6162 6364 6566 6768x696a 6b6c 6d6e 6f70  abcdefghijklmnop\n",
+                  {"entry 1: " + alphabet_bytes(1), "error: line 2, column 30: 'x' is not a hex digit"}},
+        StreamRow{"offset_of_more_digits",
+                  alphabet_lines(1) + "0000000010: 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefghijklmnop\n",
+                  {"entry 1: " + alphabet_bytes(2)}},
+        StreamRow{"last_line_without_a_line_feed",
+                  alphabet_lines(1) + "00000010: 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefghijklmnop",
+                  {"entry 1: " + alphabet_bytes(2)}},
+        StreamRow{"offset_0_begins_another_dump", alphabet_lines(3) + alphabet_lines(2),
+                  {"entry 1: " + alphabet_bytes(3), "entry 4: " + alphabet_bytes(2)}},
+        StreamRow{"blank_line_between_lines", alphabet_lines(2) + "\n" + alphabet_lines(1, 2),
+                  {"entry 1: " + alphabet_bytes(3)}},
+        StreamRow{"offset_that_skips_a_line", alphabet_lines(2) + alphabet_lines(1, 3),
+                  {"entry 1: " + alphabet_bytes(2),
+                   "error: line 3, column 1: offset 0x30 where the bytes above end at 0x20"}},
+        StreamRow{"offset_that_goes_back", alphabet_lines(2) + alphabet_lines(1, 1),
+                  {"entry 1: " + alphabet_bytes(2),
+                   "error: line 3, column 1: offset 0x10 where the bytes above end at 0x20"}},
+        StreamRow{"column_of_other_bytes",
+                  alphabet_lines(2) + "00000020: 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefghijklmnoq\n",
+                  {"entry 1: " + alphabet_bytes(2),
+                   "error: line 3, column 52: the text column does not show the bytes before it "
+                   "(abcdefghijklmnop); a dump of swapped words, such as xxd -e prints, reads wrong"}},
+        StreamRow{"bad_digit_in_the_last_group",
+                  alphabet_lines(2) + "00000020: 6162 6364 6566 6768 696a 6b6c 6d6e 6fz0  abcdefghijklmnop\n" +
+                      alphabet_lines(1),
+                  {"entry 1: " + alphabet_bytes(2), "error: line 3, column 48: 'z' is not a hex digit",
+                   "entry 4: " + alphabet_bytes(1)}},
+        StreamRow{"control_byte_in_the_column",
+                  alphabet_lines(2) + "00000020: 6162 6364 6566 6768 696a 6b6c 6d6e 6f70  abcdefghijklmno\x1b\n",
+                  {"entry 1: " + alphabet_bytes(2),
+                   "error: line 3, column 67: '\\x1B' is a control byte; hex text holds none but blanks and line "
+                   "breaks"}},
+        StreamRow{"repeat_between_lines", alphabet_lines(2) + "*\n" + alphabet_lines(2, 4),
+                  {"entry 1: " + alphabet_bytes(6)}}),
+    [](const testing::TestParamInfo<StreamRow> &info) { return std::string(info.param.name); });
+
+// The characters just outside the ranges of hex digits, and bytes past
+// ASCII, are no digits, in the offset as in a group: the line is refused
+// as it is in chunks of a few bytes.
+TEST(HexStream, CharactersNextToTheDigitsAreNoDigits)
+{
+    const std::string line = alphabet_lines(1, 1);
+    for (const char c : std::string("/:@G`g\x80\xb0\xff")) {
+        for (const std::size_t at : {std::size_t{3}, std::size_t{11}, std::size_t{48}}) {
+            std::string bad = line;
+            bad[at] = c;
+            const std::string text = alphabet_lines(1) + bad + alphabet_lines(1);
+            const std::vector<std::string> events = events_of(text);
+            EXPECT_EQ(events, events_of(text, 5)) << "character " << int{static_cast<unsigned char>(c)} << " at " << at;
+            ASSERT_EQ(events.size(), 3U);
+            EXPECT_EQ(events[0], "entry 1: " + alphabet_bytes(1));
+            EXPECT_EQ(events[1].rfind("error: line 2, column ", 0), 0U) << events[1];
+            EXPECT_EQ(events[2], "entry 3: " + alphabet_bytes(1));
+        }
+    }
+}
+
+// Each line gives a chunk of its own, however the source cuts the text.
+TEST(HexStream, ALineAChunk)
+{
+    const std::string text = alphabet_lines(3) + "00000030: 6162  ab\n" + alphabet_lines(2) + "*\n" +
+                             alphabet_lines(2, 4);
+    const auto chunks_of = [&](std::size_t cut) {
+        MemorySource source(text, cut);
+        HexStream stream(source);
+        HexChunk chunk;
+        std::vector<std::string> chunks;
+        while (stream.next(chunk))
+            chunks.push_back(std::to_string(chunk.line) + (chunk.starts_entry ? " starts: " : ": ") +
+                             hex_of(chunk.bytes));
+        return chunks;
+    };
+    const std::string line = alphabet_bytes(1);
+    const std::vector<std::string> expected{"1 starts: " + line, "2: " + line, "3: " + line, "4: 6162",
+                                            "5 starts: " + line, "6: " + line, "7: " + line + line,
+                                            "8: " + line, "9: " + line};
+    EXPECT_EQ(chunks_of(static_cast<std::size_t>(-1)), expected);
+    EXPECT_EQ(chunks_of(5), expected);
+}
+
 // A '*' that stands for 10 MB comes in pieces of at most max_chunk_bytes,
 // never whole, and the dump after it reads.
 TEST(HexStream, LongRunInPieces)
