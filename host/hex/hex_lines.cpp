@@ -241,7 +241,7 @@ void store_eight(std::uint64_t bytes, unsigned char *to)
 // reads them).
 std::optional<std::size_t> read_fixed_xxd_groups(std::string_view t, std::size_t begin, std::vector<unsigned char> &out)
 {
-    constexpr std::size_t column = 8 * 5; // from begin
+    constexpr std::size_t column = std::size_t{8} * 5; // from begin
     std::uint64_t first = 0;
     std::uint64_t second = 0;
     if (t.size() < begin + column + 2 || t[begin + column] != ' ' || t[begin + column + 1] != ' ' ||

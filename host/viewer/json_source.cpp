@@ -4,7 +4,6 @@
 
 #include "viewer/entry_from_json.h"
 #include "viewer/entry_shortcut.h"
-#include "viewer/entry_shortcut.h"
 #include "json/json_stream.h"
 
 namespace exlog::view {
