@@ -278,9 +278,10 @@ std::string use_time_zone(const std::optional<std::string> &zone)
     }
     if (const char *tz = std::getenv("TZ"); tz != nullptr)
         return inherited_zone(tz);
+    // With TZ unset the C library looks at /etc/localtime again (a stat)
+    // for every time it shows; named in TZ, the zone is read once.
     const MachineZone machine = machine_zone("/etc/localtime");
-    if (!machine.found)
-        setenv("TZ", "UTC0", 1);
+    setenv("TZ", machine.found ? ":/etc/localtime" : "UTC0", 1);
     tzset();
     return machine.name;
 }

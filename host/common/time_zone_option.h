@@ -35,7 +35,9 @@ std::string use_time_zone(const std::optional<std::string> &zone);
 // where it is missing or no zone file, the C library shows times in UTC,
 // and the name says so: "UTC (no /etc/localtime)", "UTC (/etc/localtime
 // names no time zone)". use_time_zone then sets TZ to UTC0, so that the C
-// library opens nothing that it names.
+// library opens nothing that it names; where it is a zone file, TZ becomes
+// ":/etc/localtime", the same zone read once rather than looked at again
+// for every time shown.
 struct MachineZone {
     std::string name;
     bool found;

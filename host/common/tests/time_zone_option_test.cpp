@@ -6,6 +6,7 @@
 #include "common/time_zone_option.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -157,6 +158,30 @@ TEST(InheritedZone, ThatTheCLibraryAppliesIsKept)
     setenv("TZ", "IST-5:30", 1);
     EXPECT_EQ(use_time_zone(std::nullopt), "IST-5:30 (from TZ)");
     EXPECT_STREQ(std::getenv("TZ"), "IST-5:30");
+}
+
+// Without TZ the machine's zone is named in TZ, so that the C library reads
+// it once instead of looking at /etc/localtime for every time it shows; the
+// times are those that it shows with TZ unset.
+TEST(MachineZone, IsNamedInTzWithTheSameTimes)
+{
+    const auto shown = [] {
+        std::string text;
+        for (const std::time_t t : {std::time_t{0}, std::time_t{1751284801}, std::time_t{1735689600}}) {
+            std::tm parts{};
+            localtime_r(&t, &parts);
+            text += std::to_string(parts.tm_hour) + ":" + std::to_string(parts.tm_gmtoff) + " ";
+        }
+        return text;
+    };
+    unsetenv("TZ");
+    tzset();
+    const std::string unset = shown();
+    const exlog::host::MachineZone machine = exlog::host::machine_zone("/etc/localtime");
+    EXPECT_EQ(use_time_zone(std::nullopt), machine.name);
+    EXPECT_STREQ(std::getenv("TZ"), machine.found ? ":/etc/localtime" : "UTC0");
+    EXPECT_EQ(shown(), unset);
+    setenv("TZ", "UTC", 1);
 }
 
 // The machine's zone, from a stand-in of /etc/localtime in a directory of
