@@ -26,6 +26,10 @@
 # the viewer's own listing of those entries, the log the same records as
 # 330-byte slots (host/shell/tests/make_raw_log) and as `xxd` made it.
 #
+# Every run is held to one processor (--cpu), the same for all: on a shared
+# machine a process that moves between processors, or lands on one whose
+# sibling thread is busy or idle, takes up to twice the CPU time for the
+# same work, and short runs and long ones would not move alike.
 # Every figure comes from paired rounds: each round runs the two programs
 # of each comparison one right after the other (A B, then B A in the next
 # round), and each ratio is the median of the rounds' ratios, so that the
@@ -39,7 +43,7 @@
 # the wrong number of entries, a floor that prints another text).
 #
 #   scripts/bench-viewer.sh [--small] [--sizes "N N..."] [--form lines|array]
-#                           [--rounds N] [--viewer PATH]
+#                           [--rounds N] [--cpu N|any] [--viewer PATH]
 #
 #   --small    the CI size, 1 000 to 100 000 entries, 3 rounds: the memory
 #              goals and every run are checked, the time goals only shown
@@ -49,6 +53,8 @@
 #   --form     lines (JSON Lines, the default) or array (one JSON array of
 #              the same entries) for the listing, --json and jq
 #   --rounds   the number of paired rounds (default 7; 3 with --small)
+#   --cpu      the processor that every run is held to (default: the
+#              last one that the script may use); any: not held
 #   --generate N  only write N of the entries (in the form of --form) to
 #              standard output, for the other benchmarks
 #   --viewer   the program to measure; default: exceptionlog-view as the
@@ -66,7 +72,7 @@ cd "$(dirname "$0")/.."
 
 usage() {
   echo "bench-viewer.sh: $*" >&2
-  echo "Usage: scripts/bench-viewer.sh [--small] [--sizes \"N N...\"] [--form lines|array] [--rounds N] [--viewer PATH]" >&2
+  echo "Usage: scripts/bench-viewer.sh [--small] [--sizes \"N N...\"] [--form lines|array] [--rounds N] [--cpu N|any] [--viewer PATH]" >&2
   exit 2
 }
 
@@ -75,6 +81,7 @@ generate_only=""
 small=0
 form=lines
 rounds=""
+held_to=""
 viewer=""
 while [ $# -gt 0 ]; do
   case $1 in
@@ -83,6 +90,7 @@ while [ $# -gt 0 ]; do
     --form) [ $# -ge 2 ] || usage "--form needs lines or array"; form=$2; shift ;;
     --rounds) [ $# -ge 2 ] || usage "--rounds needs a number"; rounds=$2; shift ;;
     --viewer) [ $# -ge 2 ] || usage "--viewer needs a program"; viewer=$2; shift ;;
+    --cpu) [ $# -ge 2 ] || usage "--cpu needs a processor's number or any"; held_to=$2; shift ;;
     --generate) [ $# -ge 2 ] || usage "--generate needs a number"; generate_only=$2; shift ;;
     -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
     *) usage "unknown argument '$1'" ;;
@@ -97,6 +105,10 @@ read -r -a sizes <<<"$sizes"
 for n in "${sizes[@]}"; do
   [[ $n =~ ^[1-9][0-9]*$ && $n -ge 2 ]] || usage "--sizes: '$n' is not a number of entries, 2 or more"
 done
+[ -n "$generate_only" ] || allowed=$(python3 -c 'import os; print(" ".join(map(str, sorted(os.sched_getaffinity(0)))))')
+[ -n "$generate_only" ] || [ -n "$held_to" ] || held_to=${allowed##* }
+[ -n "$generate_only" ] || [ "$held_to" = any ] || [[ " $allowed " == *" $held_to "* ]] ||
+  usage "--cpu: '$held_to' is not a processor that the script may use ($allowed), nor any"
 [ -z "$generate_only" ] || [[ $generate_only =~ ^[1-9][0-9]*$ ]] ||
   usage "--generate: '$generate_only' is not a number of entries"
 for tool in jq python3 xxd /usr/bin/time; do
@@ -136,12 +148,16 @@ export TZ=UTC
 # Runs a command with its output to /dev/null and prints the child's CPU
 # time (user and system) in µs, its most memory resident in KiB and its
 # exit status. GNU time, which is small, starts it and gives its memory:
-# the memory of a process forked from Python would count Python's.
+# the memory of a process forked from Python would count Python's. The
+# child is held to the processor of --cpu ("any": not held).
 cat >"$work/run.py" <<'END'
 import os, subprocess, sys
 rss = sys.argv[1] + ".rss"
+cpu = sys.argv[2]
+hold = None if cpu == "any" else (lambda: os.sched_setaffinity(0, {int(cpu)}))
 with open(os.devnull, "wb") as out, open(sys.argv[1], "wb") as err:
-    child = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", rss] + sys.argv[2:], stdout=out, stderr=err)
+    child = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", rss] + sys.argv[3:], stdout=out, stderr=err,
+                             preexec_fn=hold)
     _, status, usage = os.wait4(child.pid, 0)
     child.returncode = os.waitstatus_to_exitcode(status)
 with open(rss) as f:
@@ -204,7 +220,7 @@ run_once() {
   local p=$1 n=$2 status
   local -a cmd
   command_of "$p" "$n"
-  read -r cpu kib status < <(python3 "$work/run.py" "$work/stderr" "${cmd[@]}")
+  read -r cpu kib status < <(python3 "$work/run.py" "$work/stderr" "$held_to" "${cmd[@]}")
   if [ "$status" != 0 ]; then
     echo "bench-viewer.sh: $(describe "$p") over $n entries failed (status $status): $(head -n 3 "$work/stderr")" >&2
     exit 2
@@ -267,7 +283,8 @@ ratio() {
 
 cpu_info() { lscpu | sed -n "s/^$1:[[:space:]]*//p" | head -n 1; }
 printf 'Machine: %s, %s CPUs, %s %s\n' "$(cpu_info 'Model name')" "$(nproc)" "$(uname -s)" "$(uname -r)"
-printf 'Viewer: %s; %s; %s form; %s paired rounds; CPU time of the child\n' "$viewer" "$(jq --version)" "$form" "$rounds"
+printf 'Viewer: %s; %s; %s form; %s paired rounds; CPU time of the child, %s\n' "$viewer" "$(jq --version)" "$form" \
+  "$rounds" "$([ "$held_to" = any ] && echo "on any processor" || echo "held to processor $held_to")"
 [ -n "$floor" ] || echo "The floor of the listing is not measured: no simdjson (Debian package libsimdjson-dev) at the build"
 echo
 
