@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <utility>
 
 #include "viewer/data_types.h"
 #include "json/member_name.h"
+#include "json/plain_run.h"
 #include "json/record_from_json.h"
 #include "record/record_fields.h"
 
@@ -38,14 +40,28 @@ public:
         return true;
     }
 
+    // The member name `known` and the colon after it, if the text has it
+    // here as it is; false and nothing taken where it has anything else.
+    bool known_name(std::string_view known)
+    {
+        if (peek() != '"' || static_cast<std::size_t>(end_ - at_) < known.size() + 2 ||
+            std::memcmp(at_ + 1, known.data(), known.size()) != 0 || at_[known.size() + 1] != '"')
+            return false;
+        const char *name = at_;
+        at_ += known.size() + 2;
+        if (take(':'))
+            return true;
+        at_ = name;
+        return false;
+    }
+
     // A member's name, without escapes, and the colon after it.
     bool name(std::string_view &name)
     {
         if (!take('"'))
             return false;
         const char *start = at_;
-        while (at_ != end_ && plain[static_cast<unsigned char>(*at_)])
-            ++at_;
+        at_ = codec::end_of_plain_run(at_, end_);
         if (at_ == end_ || *at_ != '"')
             return false;
         name = std::string_view(start, static_cast<std::size_t>(at_ - start));
@@ -61,8 +77,7 @@ public:
         if (!take('"'))
             return false;
         const char *start = at_;
-        while (at_ != end_ && plain[static_cast<unsigned char>(*at_)])
-            ++at_;
+        at_ = codec::end_of_plain_run(at_, end_);
         if (at_ != end_ && *at_ == '"') {
             text = std::string_view(start, static_cast<std::size_t>(at_ - start));
             ++at_;
@@ -85,8 +100,7 @@ public:
             decoded += c;
             at_ += 2;
             const char *run = at_;
-            while (at_ != end_ && plain[static_cast<unsigned char>(*at_)])
-                ++at_;
+            at_ = codec::end_of_plain_run(at_, end_);
             decoded.append(run, static_cast<std::size_t>(at_ - run));
         }
     }
@@ -129,13 +143,6 @@ public:
     }
 
 private:
-    // Bytes taken as they are inside a string: printable ASCII.
-    static constexpr std::array<bool, 256> plain = [] {
-        std::array<bool, 256> is{};
-        for (int c = 0x20; c < 0x80; ++c)
-            is[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-        return is;
-    }();
     // What the byte after a backslash stands for; NUL for \u and faults.
     static constexpr std::array<char, 256> escaped = [] {
         std::array<char, 256> is{};
@@ -294,11 +301,13 @@ template <class Fields> bool EntryShortcut::read_record(Text &in, Fields &fields
     std::uint64_t met = 0; // the fields met, each once
     std::size_t next = 0;  // where members come in the table's order, the field of the next
     do {
-        std::string_view name;
-        if (!in.name(name))
-            return false;
-        const std::size_t field =
-            next < Readers::names.size() && name == Readers::names[next] ? next : Readers::find(name);
+        std::size_t field = next;
+        if (next >= Readers::names.size() || !in.known_name(Readers::names[next])) {
+            std::string_view name;
+            if (!in.name(name))
+                return false;
+            field = Readers::find(name);
+        }
         next = field + 1;
         if (field >= 64 || (met >> field & 1U) != 0)
             return false;
