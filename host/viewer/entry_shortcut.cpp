@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -45,7 +46,7 @@ public:
     bool known_name(std::string_view known)
     {
         if (peek() != '"' || static_cast<std::size_t>(end_ - at_) < known.size() + 2 ||
-            std::memcmp(at_ + 1, known.data(), known.size()) != 0 || at_[known.size() + 1] != '"')
+            !same_bytes(at_ + 1, known.data(), known.size()) || at_[known.size() + 1] != '"')
             return false;
         const char *name = at_;
         at_ += known.size() + 2;
@@ -109,29 +110,32 @@ public:
     // beyond 64 bits is left.
     bool integer(std::uint64_t &magnitude, bool &negative)
     {
+        // In locals, which the compiler keeps in registers.
         negative = peek() == '-';
-        if (negative)
-            ++at_;
-        if (at_ == end_ || *at_ < '0' || *at_ > '9')
+        const char *at = at_ + (negative ? 1 : 0);
+        const char *const end = end_;
+        if (at == end || !is_digit(*at))
             return false;
-        magnitude = 0;
-        if (*at_ == '0') {
-            ++at_;
+        std::uint64_t n = 0;
+        if (*at == '0') {
+            ++at;
         } else {
             // 19 digits never pass 64 bits; a 20th is checked.
-            const char *digits = at_;
-            for (; at_ != end_ && *at_ >= '0' && *at_ <= '9' && at_ - digits < 19; ++at_)
-                magnitude = magnitude * 10 + static_cast<std::uint64_t>(*at_ - '0');
-            if (at_ != end_ && *at_ >= '0' && *at_ <= '9') {
+            const char *const nineteen = end - at > 19 ? at + 19 : end;
+            for (; at != nineteen && is_digit(*at); ++at)
+                n = n * 10 + static_cast<std::uint64_t>(*at - '0');
+            if (at != end && is_digit(*at)) {
                 constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-                const auto digit = static_cast<std::uint64_t>(*at_ - '0');
-                if (magnitude > (most - digit) / 10)
+                const auto digit = static_cast<std::uint64_t>(*at - '0');
+                if (n > (most - digit) / 10)
                     return false;
-                magnitude = magnitude * 10 + digit;
-                ++at_;
+                n = n * 10 + digit;
+                ++at;
             }
         }
-        return at_ == end_ || (*at_ != '.' && *at_ != 'e' && *at_ != 'E' && (*at_ < '0' || *at_ > '9'));
+        at_ = at;
+        magnitude = n;
+        return at == end || (*at != '.' && *at != 'e' && *at != 'E' && !is_digit(*at));
     }
 
     bool word(std::string_view word)
@@ -143,6 +147,34 @@ public:
     }
 
 private:
+    static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+    // Whether n bytes at a and at b are the same, compared a word at a
+    // time: names are too short for a call of memcmp to pay.
+    template <class Word> static Word word_at(const char *at)
+    {
+        Word word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    static bool same_bytes(const char *a, const char *b, std::size_t n)
+    {
+        using W8 = std::uint64_t;
+        using W4 = std::uint32_t;
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 <= n; i += 8)
+                if (word_at<W8>(a + i) != word_at<W8>(b + i))
+                    return false;
+            return word_at<W8>(a + n - 8) == word_at<W8>(b + n - 8);
+        }
+        if (n >= 4)
+            return word_at<W4>(a) == word_at<W4>(b) && word_at<W4>(a + n - 4) == word_at<W4>(b + n - 4);
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
     // What the byte after a backslash stands for; NUL for \u and faults.
     static constexpr std::array<char, 256> escaped = [] {
         std::array<char, 256> is{};
@@ -371,7 +403,9 @@ std::size_t EntryShortcut::read(std::string_view line, std::size_t number)
         hold(entry, data_type, codec::encode(report_));
     entry.source.assign(name_);
     entry.number = number;
-    entry.place.assign(name_).append(", entry ").append(std::to_string(number));
+    std::array<char, 24> digits{};
+    char *digits_end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    entry.place.assign(name_).append(", entry ").append(digits.data(), static_cast<std::size_t>(digits_end - digits.data()));
     entry.device.clear();
     entry.data_type = data_type;
     entry.stamp = has_stamp ? stamp : record_time(data_type, entry.bytes);
