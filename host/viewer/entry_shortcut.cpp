@@ -238,8 +238,9 @@ template <class Bytes> void hold(Entry &entry, std::int32_t data_type, const Byt
 EntryShortcut::EntryShortcut(std::string name) : name_(std::move(name)), blank_log_record_(codec::blank_log_record()) {}
 
 // An integer as the JSON parser holds it: unsigned where it is not
-// negative; false for any other text.
-bool EntryShortcut::read_integer(Text &in, codec::MemberValue &value)
+// negative; false for any other text. Inlined, as read_value is, so that
+// the reading's place stays in a register across the record's members.
+[[gnu::always_inline]] inline bool EntryShortcut::read_integer(Text &in, codec::MemberValue &value)
 {
     std::uint64_t magnitude = 0;
     bool negative = false;
@@ -269,7 +270,7 @@ std::size_t EntryShortcut::take(std::string_view line, std::size_t number)
 }
 
 // A scalar of a record or a stamp, or an array of integers (ports).
-bool EntryShortcut::read_value(Text &in, codec::MemberValue &value)
+[[gnu::always_inline]] inline bool EntryShortcut::read_value(Text &in, codec::MemberValue &value)
 {
     using Kind = codec::MemberValue::Kind;
     switch (in.peek()) {
