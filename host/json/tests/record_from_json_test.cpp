@@ -144,8 +144,8 @@ void expect_member_values_read_as_parsed(std::size_t (*find)(std::string_view), 
         0, 1, 255, 256, 65535, 65536, -1, -2147483648LL, -2147483649LL, 2147483647, 4294967295U, 4294967296U,
         18446744073709551615U, INT64_MIN, true, false, "0x10", "-1", "0xFFFFFFFF", "x", "", "2025-06-01T00:00:00Z",
         "2025-13-01T00:00:00Z", std::string(128, 'x'), std::string(135, 'x'), std::string(136, 'x'),
-        std::string("a\0b", 3), json::array(), json{8, 9, 64}, json{7}, json{1, 512}, json{0}, json{65}, json{-1},
-        json{"9"},
+        std::string("a\0b", 3), json::array(), json::array({8, 9, 64}), json::array({7}), json::array({1, 512}),
+        json::array({0}), json::array({65}), json::array({-1}), json::array({"9"}),
     };
     for_each_field<table_of<Fields>()>([&](const auto &row) {
         const std::size_t field = find(row.name);
