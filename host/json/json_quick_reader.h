@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/plain_run.h"
 #include "text/utf8_text.h"
 
 namespace exlog::codec {
@@ -61,15 +62,6 @@ public:
     std::size_t taken_columns() const { return static_cast<std::size_t>(at_ - line_) - continuations_; }
 
 private:
-    // What a byte is inside a string: one taken as it is (printable ASCII),
-    // or one that needs a closer look.
-    static constexpr std::array<bool, 256> plain_in_string = [] {
-        std::array<bool, 256> plain{};
-        for (int c = 0x20; c < 0x80; ++c)
-            plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-        return plain;
-    }();
-
     // Each fault records its verdict and makes the reading stop.
     bool stop(Verdict verdict)
     {
@@ -241,8 +233,7 @@ private:
         text_.clear();
         for (;;) {
             const char *run = at_;
-            while (at_ != end_ && plain_in_string[static_cast<unsigned char>(*at_)])
-                ++at_;
+            at_ = end_of_plain_run(at_, end_);
             text_.append(run, static_cast<std::size_t>(at_ - run));
             if (at_ == end_)
                 return ran_out();

@@ -45,6 +45,40 @@ std::string kind_of(const json &value)
     throw RecordJsonError(Pointer{}, message);
 }
 
+// What the readers ask of a value, parsed or held as a MemberValue.
+const std::uint64_t *unsigned_of(const json &value)
+{
+    return value.get_ptr<const json::number_unsigned_t *>();
+}
+const std::uint64_t *unsigned_of(const MemberValue &value)
+{
+    return value.kind == MemberValue::Kind::unsigned_integer ? &value.unsigned_integer : nullptr;
+}
+const std::int64_t *signed_of(const json &value)
+{
+    return value.get_ptr<const json::number_integer_t *>();
+}
+const std::int64_t *signed_of(const MemberValue &value)
+{
+    return value.kind == MemberValue::Kind::signed_integer ? &value.signed_integer : nullptr;
+}
+std::string_view text_of(const json &value)
+{
+    return value.get_ref<const std::string &>();
+}
+std::string_view text_of(const MemberValue &value)
+{
+    return value.text;
+}
+bool boolean_of(const json &value)
+{
+    return value.get<bool>();
+}
+bool boolean_of(const MemberValue &value)
+{
+    return value.boolean;
+}
+
 // A message about `value`, made by make(value, number) from how its number
 // is shown: a number that the parser holds as a double may be shown as the
 // input writes it. `make` keeps what it captures beyond the throw, so it
@@ -55,6 +89,12 @@ template <class Make> [[noreturn]] void fail_about(const json &value, Make make)
         throw RecordJsonError(Pointer{}, make(value, value.dump()));
     throw RecordJsonError(Pointer{}, value.dump(),
                           [value, make](std::string_view number) { return make(value, number); });
+}
+
+// A MemberValue's faults are told by the general reader.
+template <class Make> [[noreturn]] void fail_about(const MemberValue &, Make)
+{
+    throw MemberValue::Refused{};
 }
 
 // How a message shows a number as it is written: cut after a few characters.
@@ -115,18 +155,19 @@ Integer integer_of_double(const json &value)
     return n;
 }
 
-Integer integer_of(const json &value)
+template <class Value> Integer integer_of(const Value &value)
 {
-    if (const auto *u = value.get_ptr<const json::number_unsigned_t *>())
+    if (const std::uint64_t *u = unsigned_of(value))
         return Integer{false, *u};
-    if (const auto *i = value.get_ptr<const json::number_integer_t *>()) {
+    if (const std::int64_t *i = signed_of(value)) {
         const std::int64_t v = *i;
         return Integer{v < 0, v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v)};
     }
-    if (value.is_number_float())
-        return integer_of_double(value);
+    if constexpr (std::is_same_v<Value, json>)
+        if (value.is_number_float())
+            return integer_of_double(value);
     if (value.is_string())
-        return integer_of_text(value.get_ref<const std::string &>());
+        return integer_of_text(text_of(value));
     fail_about(value, [](const json &v, std::string_view number) { return "expected an integer, got " + kind_shown(v, number); });
 }
 
@@ -142,11 +183,53 @@ bool within(const Integer &n, std::int64_t min, std::int64_t max)
            (min <= 0 || n.magnitude >= static_cast<std::uint64_t>(min));
 }
 
-void text_value(std::string &into, const json &value, std::size_t size)
+template <class Value> std::int64_t integer_within(const Value &value, std::int64_t min, std::int64_t max)
+{
+    const Integer n = integer_of(value);
+    if (!within(n, min, max))
+        fail_about(value, [min, max](const json &v, std::string_view number) {
+            return text_shown(v, number) + " is outside " + std::to_string(min) + " to " + std::to_string(max);
+        });
+    return n.negative ? static_cast<std::int64_t>(0 - n.magnitude) : static_cast<std::int64_t>(n.magnitude);
+}
+
+template <class T, class Value> T integer_in(const Value &value)
+{
+    static_assert(sizeof(T) <= 4);
+    return static_cast<T>(integer_within(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+template <class Value> std::uint64_t uint64_of(const Value &value)
+{
+    const Integer n = integer_of(value);
+    if (n.beyond_64_bits || (n.negative && n.magnitude != 0))
+        fail_about(value, [](const json &v, std::string_view number) {
+            return text_shown(v, number) + " is outside 0 to " +
+                   std::to_string(std::numeric_limits<std::uint64_t>::max());
+        });
+    return n.magnitude;
+}
+
+template <class Value> std::int32_t seconds_of(const Value &value)
+{
+    if (value.is_string()) {
+        const std::string_view text = text_of(value);
+        if (text.size() > 4 && text[4] == '-') {
+            try {
+                return seconds_from_utc_text(text);
+            } catch (const UtcTextError &e) {
+                fail(e.what());
+            }
+        }
+    }
+    return integer_in<std::int32_t>(value);
+}
+
+template <class Value> void text_value(std::string &into, const Value &value, std::size_t size)
 {
     if (!value.is_string())
         fail_about(value, [](const json &v, std::string_view number) { return "expected a text, got " + kind_shown(v, number); });
-    const std::string &text = value.get_ref<const std::string &>();
+    const std::string_view text = text_of(value);
     // The field is a C string: the plug-in would take its first NUL for its end.
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
         fail("a NUL (\\u0000) at byte " + std::to_string(nul + 1) +
@@ -158,12 +241,12 @@ void text_value(std::string &into, const json &value, std::size_t size)
 
 // Adds the ports of an array one by one; a port of any sign or width that
 // the map cannot hold gets the map's own message.
-template <class Map>
-void add_ports(Map &map, const json &ports, const PortMapRange &range, void (*add)(Map &, unsigned))
+template <class Map, class Value>
+void add_ports(Map &map, const Value &ports, const PortMapRange &range, void (*add)(Map &, unsigned))
 {
     for (std::size_t i = 0; i < ports.size(); ++i) {
         try {
-            const json &port = ports[i];
+            const Value &port = ports[i];
             const Integer n = integer_of(port);
             if (!within(n, range.first, range.last))
                 fail_about(port, [range](const json &v, std::string_view number) { return port_outside(range, text_shown(v, number)); });
@@ -175,17 +258,17 @@ void add_ports(Map &map, const json &ports, const PortMapRange &range, void (*ad
 }
 
 // A 64-bit map: an array of ports, or an integer of the raw bits.
-std::uint64_t port_map_value(const json &value, const PortMapRange &range)
+template <class Value> std::uint64_t port_map_value(const Value &value, const PortMapRange &range)
 {
     std::uint64_t map = 0;
     if (value.is_array())
         add_ports(map, value, range, &range == &log_record_port_range ? add_log_record_port : add_range_list_port);
     else
-        map = json_uint64(value);
+        map = uint64_of(value);
     return map;
 }
 
-std::array<std::uint64_t, 8> report_ports_value(const json &value)
+template <class Value> std::array<std::uint64_t, 8> report_ports_value(const Value &value)
 {
     if (!value.is_array())
         fail_about(value, [](const json &v, std::string_view number) {
@@ -197,7 +280,7 @@ std::array<std::uint64_t, 8> report_ports_value(const json &value)
 }
 
 // The reader of row I of the table of Fields: by the kind and type of its field.
-template <class Fields, std::size_t I> void read_field(Fields &fields, const json &value)
+template <class Fields, std::size_t I, class Value> void read_field(Fields &fields, const Value &value)
 {
     constexpr const auto &row = std::get<I>(table_of<Fields>());
     auto &member = fields.*row.member;
@@ -209,23 +292,25 @@ template <class Fields, std::size_t I> void read_field(Fields &fields, const jso
     else if constexpr (row.kind == FieldKind::port_map)
         member = port_map_value(value, *row.ports);
     else if constexpr (row.kind == FieldKind::time_sec)
-        member = json_seconds(value);
+        member = seconds_of(value);
     else if constexpr (row.kind == FieldKind::in_use)
-        member = value.is_boolean() ? T{value.get<bool>()} : json_integer<T>(value);
+        member = value.is_boolean() ? T{boolean_of(value)} : integer_in<T>(value);
     else
-        member = json_integer<T>(value);
+        member = integer_in<T>(value);
 }
 
 template <class Fields> struct Member {
     std::string_view name;
     void (*read)(Fields &, const json &);
+    void (*read_member_value)(Fields &, const MemberValue &);
 };
 
 template <class Fields> constexpr auto members_of_table()
 {
     constexpr const auto &table = table_of<Fields>();
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<Member<Fields>, sizeof...(I)>{Member<Fields>{std::get<I>(table).name, read_field<Fields, I>}...};
+        return std::array<Member<Fields>, sizeof...(I)>{Member<Fields>{std::get<I>(table).name, read_field<Fields, I, json>,
+                                                                 read_field<Fields, I, MemberValue>}...};
     }(std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(table)>>>{});
 }
 
@@ -315,38 +400,27 @@ JsonInputError RecordJsonError::placed(const JsonEntry &entry, const nlohmann::j
 
 std::int64_t json_integer(const nlohmann::json &value, std::int64_t min, std::int64_t max)
 {
-    const Integer n = integer_of(value);
-    if (!within(n, min, max))
-        fail_about(value, [min, max](const json &v, std::string_view number) {
-            return text_shown(v, number) + " is outside " + std::to_string(min) + " to " + std::to_string(max);
-        });
-    return n.negative ? static_cast<std::int64_t>(0 - n.magnitude) : static_cast<std::int64_t>(n.magnitude);
+    return integer_within(value, min, max);
 }
 
 std::uint64_t json_uint64(const nlohmann::json &value)
 {
-    const Integer n = integer_of(value);
-    if (n.beyond_64_bits || (n.negative && n.magnitude != 0))
-        fail_about(value, [](const json &v, std::string_view number) {
-            return text_shown(v, number) + " is outside 0 to " +
-                   std::to_string(std::numeric_limits<std::uint64_t>::max());
-        });
-    return n.magnitude;
+    return uint64_of(value);
 }
 
 std::int32_t json_seconds(const nlohmann::json &value)
 {
-    if (value.is_string()) {
-        const std::string &text = value.get_ref<const std::string &>();
-        if (text.size() > 4 && text[4] == '-') {
-            try {
-                return seconds_from_utc_text(text);
-            } catch (const UtcTextError &e) {
-                fail(e.what());
-            }
-        }
-    }
-    return json_integer<std::int32_t>(value);
+    return seconds_of(value);
+}
+
+std::int64_t member_integer(const MemberValue &value, std::int64_t min, std::int64_t max)
+{
+    return integer_within(value, min, max);
+}
+
+std::int32_t member_seconds(const MemberValue &value)
+{
+    return seconds_of(value);
 }
 
 namespace {
@@ -383,6 +457,16 @@ std::size_t report_field(std::string_view name)
 void read_report_field(ReportFields &fields, std::size_t field, const nlohmann::json &value)
 {
     report_readers.at(field).read(fields, value);
+}
+
+void read_log_record_field(LogRecordFields &fields, std::size_t field, const MemberValue &value)
+{
+    log_record_readers[field].read_member_value(fields, value);
+}
+
+void read_report_field(ReportFields &fields, std::size_t field, const MemberValue &value)
+{
+    report_readers[field].read_member_value(fields, value);
 }
 
 LogRecordFields log_record_from_json(const nlohmann::json &record)

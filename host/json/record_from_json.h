@@ -26,6 +26,7 @@
 
 #include "text/byte_source.h"
 #include "json/json_entry.h"
+#include "json/member_value.h"
 #include "record/record_encoder.h"
 
 namespace exlog::codec {
@@ -91,6 +92,11 @@ void read_log_record_field(LogRecordFields &fields, std::size_t field, const nlo
 LogRecordFields blank_log_record();
 std::size_t report_field(std::string_view name);
 void read_report_field(ReportFields &fields, std::size_t field, const nlohmann::json &value);
+// The same of a value read from text without a JSON value, for a field
+// that the functions above found; a fault is thrown as MemberValue::Refused
+// or RecordJsonError.
+void read_log_record_field(LogRecordFields &fields, std::size_t field, const MemberValue &value);
+void read_report_field(ReportFields &fields, std::size_t field, const MemberValue &value);
 
 // A log of the exception logger service: a JSON array of log record
 // objects, one per slot, in slot order, read through JsonStream as it
@@ -117,6 +123,17 @@ template <class T> T json_integer(const nlohmann::json &value)
 {
     static_assert(sizeof(T) <= 4);
     return static_cast<T>(json_integer(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+// The same readers of a value read from text without a JSON value, with
+// the faults of read_log_record_field's.
+std::int64_t member_integer(const MemberValue &value, std::int64_t min, std::int64_t max);
+std::int32_t member_seconds(const MemberValue &value);
+
+template <class T> T member_integer(const MemberValue &value)
+{
+    static_assert(sizeof(T) <= 4);
+    return static_cast<T>(member_integer(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 } // namespace exlog::codec

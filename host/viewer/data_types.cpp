@@ -1,5 +1,7 @@
 #include "viewer/data_types.h"
 
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "exception_log_record_layout.h"
@@ -32,13 +34,32 @@ std::size_t held_bytes(std::int32_t data_type)
     return kind != nullptr ? kind->record_size : max_unknown_entry_bytes;
 }
 
+namespace {
+
+const DataKind *kind_named(std::string_view name)
+{
+    for (const DataKind &kind : kinds)
+        if (name == kind.name)
+            return &kind;
+    return nullptr;
+}
+
+} // namespace
+
 std::int32_t data_type_from_json(const nlohmann::json &value)
 {
     if (value.is_string())
-        for (const DataKind &kind : kinds)
-            if (value.get_ref<const std::string &>() == kind.name)
-                return kind.data_type;
+        if (const DataKind *kind = kind_named(value.get_ref<const std::string &>()))
+            return kind->data_type;
     return codec::json_integer<std::int32_t>(value);
+}
+
+std::int32_t data_type_from_member(const codec::MemberValue &value)
+{
+    if (value.is_string())
+        if (const DataKind *kind = kind_named(value.text))
+            return kind->data_type;
+    return codec::member_integer<std::int32_t>(value);
 }
 
 } // namespace exlog::view

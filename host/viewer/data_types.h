@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "json/member_value.h"
+
 namespace exlog::view {
 
 struct DataKind {
@@ -31,5 +33,7 @@ std::size_t held_bytes(std::int32_t data_type);
 // "log", "report", or an integer (a JSON number, or text in decimal or 0x
 // hexadecimal). Throws codec::RecordJsonError.
 std::int32_t data_type_from_json(const nlohmann::json &value);
+// The same of a value read from text without a JSON value.
+std::int32_t data_type_from_member(const codec::MemberValue &value);
 
 } // namespace exlog::view

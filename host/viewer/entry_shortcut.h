@@ -12,9 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "json/json_stream.h"
+#include "json/member_value.h"
 #include "record/record_encoder.h"
 #include "viewer/entry.h"
 
@@ -40,27 +39,25 @@ private:
     class Text;
     std::size_t read(std::string_view line, std::size_t number);
     bool read_stamp(Text &in, entry_stamp_t &stamp);
-    const nlohmann::json *read_integer(Text &in);
-    bool read_value(Text &in, const nlohmann::json *&value);
+    static bool read_integer(Text &in, codec::MemberValue &value);
+    bool read_value(Text &in, codec::MemberValue &value);
     template <class Fields> bool read_record(Text &in, Fields &fields);
 
     std::string name_;
     Entry *entry_ = nullptr;
     bool taken_ = false;
     // Kept from entry to entry, so that entries of the same shape cost no
-    // allocation to read: a value of each kind that a member holds, and
-    // the fields of each layout.
-    nlohmann::json unsigned_;
-    nlohmann::json signed_;
-    nlohmann::json boolean_;
-    nlohmann::json text_;
-    nlohmann::json ports_;
+    // allocation to read: the value of a member as it is read, what it
+    // needs beside the text (an array's items, a text with escapes
+    // decoded), and the fields of each layout.
+    codec::MemberValue value_;
+    std::vector<codec::MemberValue> ports_;
+    std::string decoded_;
     codec::LogRecordFields log_record_;
     codec::ReportFields report_;
     // What a record's fields are before its members are read.
     const codec::LogRecordFields blank_log_record_;
     const codec::ReportFields blank_report_{};
-    std::vector<unsigned char> bytes_; // the record encoded
 };
 
 } // namespace exlog::view

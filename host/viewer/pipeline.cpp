@@ -146,10 +146,11 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         sink.take(entry);
         tell_unread(entry, report);
     };
-    const auto chosen = [&](Entry entry) {
+    // Taken by reference, so that the entry read keeps its storage for the next.
+    const auto chosen = [&](Entry &&entry) {
         const bool skipped = is_skipped(entry);
         const std::optional<std::int32_t> time = order.sorts() ? keys_of(entry, true).time : std::nullopt;
-        order.take(std::move(entry), skipped, time, emit);
+        order.take(entry, skipped, time, emit);
     };
     bool slots_met = options.slots; // a listing of slots has no line of the time zone
     // Each source of each input (input_sources.h: a file, a directory's

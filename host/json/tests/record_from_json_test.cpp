@@ -1,5 +1,9 @@
 // Records from JSON: every member lands in its field, each value is held to
 // its field's range, and every complaint names the place in the text.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +12,7 @@
 #include "json/json_text_reference.h"
 #include "json/record_from_json.h"
 #include "text/utc_text.h"
+#include "json/member_name.h"
 
 namespace exlog::codec {
 namespace {
@@ -100,6 +105,113 @@ TEST(LogRecordFromJson, TakesAPortMapAsItsRawBitsToo)
               0xFE00000000000000U);
     EXPECT_EQ(log_record_from_json(json{{"port_bit_map", 18446744073709551615U}}).port_bit_map, ~std::uint64_t{0});
     EXPECT_EQ(log_record_from_json(json{{"port_bit_map", json::array()}}).port_bit_map, 0U);
+}
+
+// A parsed value as the shortcut's reader holds it, for the kinds that it
+// holds; `items` keeps an array's.
+MemberValue member_value_of(const json &value, std::vector<MemberValue> &items)
+{
+    MemberValue v;
+    if (value.is_number_unsigned()) {
+        v.kind = MemberValue::Kind::unsigned_integer;
+        v.unsigned_integer = value.get<std::uint64_t>();
+    } else if (value.is_number_integer()) {
+        v.kind = MemberValue::Kind::signed_integer;
+        v.signed_integer = value.get<std::int64_t>();
+    } else if (value.is_boolean()) {
+        v.kind = MemberValue::Kind::boolean;
+        v.boolean = value.get<bool>();
+    } else if (value.is_string()) {
+        v.kind = MemberValue::Kind::text;
+        v.text = value.get_ref<const std::string &>();
+    } else {
+        v.kind = MemberValue::Kind::integers;
+        for (const json &item : value)
+            items.push_back(member_value_of(item, items));
+        v.items = items;
+    }
+    return v;
+}
+
+// Each field of a layout read from each value, parsed and as a MemberValue:
+// the same fields, or both refused.
+template <class Fields>
+void expect_member_values_read_as_parsed(std::size_t (*find)(std::string_view), const Fields &blank,
+                                         void (*parsed)(Fields &, std::size_t, const json &),
+                                         void (*held)(Fields &, std::size_t, const MemberValue &))
+{
+    const std::vector<json> values = {
+        0, 1, 255, 256, 65535, 65536, -1, -2147483648LL, -2147483649LL, 2147483647, 4294967295U, 4294967296U,
+        18446744073709551615U, INT64_MIN, true, false, "0x10", "-1", "0xFFFFFFFF", "x", "", "2025-06-01T00:00:00Z",
+        "2025-13-01T00:00:00Z", std::string(128, 'x'), std::string(135, 'x'), std::string(136, 'x'),
+        std::string("a\0b", 3), json::array(), json::array({8, 9, 64}), json::array({7}), json::array({1, 512}),
+        json::array({0}), json::array({65}), json::array({-1}), json::array({"9"}),
+    };
+    for_each_field<table_of<Fields>()>([&](const auto &row) {
+        const std::size_t field = find(row.name);
+        ASSERT_NE(field, NameIndex::none) << row.name;
+        for (const json &value : values) {
+            SCOPED_TRACE(std::string(row.name) + " = " + value.dump());
+            if (value.is_array() && !value.empty() && value[0].is_string())
+                continue; // an array of texts is no MemberValue: the shortcut leaves it
+            std::vector<MemberValue> items;
+            items.reserve(value.size());
+            const MemberValue member = member_value_of(value, items);
+            Fields from_parsed = blank;
+            Fields from_held = blank;
+            bool parsed_read = true;
+            try {
+                parsed(from_parsed, field, value);
+            } catch (const RecordJsonError &) {
+                parsed_read = false;
+            }
+            bool held_read = true;
+            try {
+                held(from_held, field, member);
+            } catch (const std::exception &) {
+                held_read = false;
+            }
+            ASSERT_EQ(held_read, parsed_read);
+            EXPECT_EQ(encode(from_held), encode(from_parsed));
+        }
+    });
+}
+
+TEST(RecordFromJson, ReadsAMemberValueAsTheParsedValueItHolds)
+{
+    expect_member_values_read_as_parsed<LogRecordFields>(log_record_field, blank_log_record(), read_log_record_field,
+                                                         read_log_record_field);
+    expect_member_values_read_as_parsed<ReportFields>(report_field, ReportFields{}, read_report_field,
+                                                      read_report_field);
+}
+
+TEST(RecordFromJson, ReadsStampsAndRangesOfAMemberValueAsOfTheParsedValue)
+{
+    const std::vector<json> values = {0, -1, 2147483647, 2147483648U, -2147483648LL, -2147483649LL,
+                                      "2025-06-01T00:00:00Z", "2025-13-01T00:00:00Z", "0x7fffffff", "x", true};
+    for (const json &value : values) {
+        SCOPED_TRACE(value.dump());
+        std::vector<MemberValue> items;
+        const MemberValue member = member_value_of(value, items);
+        const auto same = [&](auto parsed, auto held) {
+            std::optional<std::int64_t> from_parsed;
+            std::optional<std::int64_t> from_held;
+            try {
+                from_parsed = parsed(value);
+            } catch (const RecordJsonError &) {
+            }
+            try {
+                from_held = held(member);
+            } catch (const std::exception &) {
+            }
+            EXPECT_EQ(from_held, from_parsed);
+        };
+        same([](const json &v) { return json_seconds(v); }, [](const MemberValue &v) { return member_seconds(v); });
+        same([](const json &v) { return json_integer<std::int32_t>(v); },
+             [](const MemberValue &v) { return member_integer<std::int32_t>(v); });
+        same([](const json &v) { return json_integer(v, -5, 2147483648LL); },
+             [](const MemberValue &v) { return member_integer(v, -5, 2147483648LL); });
+    }
 }
 
 TEST(ReportFromJson, PutsEveryMemberInItsFieldAtTheLayoutsOffset)

@@ -60,6 +60,12 @@ const std::vector<std::string> taken_lines = {
     R"({"data_type":"report","stamp":{"sec":5},"record":{"uuid":1,"dev_id":2,"port_bit_map":[1,512],)"
     R"("inband_port_bit_map":[1,64],"description":"r","time_sec":3}})",
     R"({"data_type":1028,"record":{}})",
+    // Fields out of the table's order, and back in it.
+    R"({"data_type":"log","record":{"dev_inst":3,"syserr_code":"0x1","dev_id":2,"jiffies":4,"in_use":0}})",
+    with(R"("port_bit_map":[8,9,64])", R"("port_bit_map":18446744073709551615)"),
+    with(R"("port_bit_map":[8,9,64])", R"("port_bit_map":9999999999999999999)"),
+    with(R"(Port 9 flapping)", "Port 9 flapping\x7f"),
+    with(R"(Port 9 flapping)", R"(Port 9 flapping\\)"),
 };
 
 // Lines that it leaves to the general reader: faults, and shapes that are
@@ -111,6 +117,15 @@ const std::vector<std::string> left_lines = {
     R"({"data_type":"log","record":"00 01"})",
     R"({"data_type":"log"})",
     R"({})",
+    with(R"("port_bit_map":[8,9,64])", R"("port_bit_map":18446744073709551616)"),
+    with(R"("port_bit_map":[8,9,64])", R"("port_bit_map":99999999999999999999)"),
+    with(R"("dev_id":1)", R"("dev_idx":1)"),
+    with(R"("dev_id":1)", R"("dev_i":1)"),
+    with(R"("dev_id":1)", R"("dev_id" 1)"),
+    with(R"("dev_id":1)", R"("dev_id" "errtype":1)"),
+    with(R"(Port 9 flapping)", "Port 9 flapping\t"),
+    with(R"(Port 9 flapping)", "Port 9 flapping \xC3\xA9"),
+    with(R"(Port 9 flapping)", "Port 9 flapping\n more"),
 };
 
 void expect_same(const view::Entry &a, const view::Entry &b)
