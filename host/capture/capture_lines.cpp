@@ -38,6 +38,19 @@ template <const auto &Members> constexpr std::size_t line_count(bool head)
                                                   [&](const RecordMember &m) { return in_part<Members>(m, head); }));
 }
 
+// The place of a member among those that a capture gives (keys_of).
+template <const auto &Members> constexpr std::size_t slot_of(std::string_view name)
+{
+    std::size_t slot = 0;
+    for (const RecordMember &m : Members) {
+        if (m.name == name)
+            return slot;
+        if (m.shown.line != Kind::none)
+            ++slot;
+    }
+    return slot;
+}
+
 template <const auto &Members, bool Head> constexpr auto lines_of()
 {
     std::array<LineShape, line_count<Members>(Head)> lines{};
@@ -45,7 +58,7 @@ template <const auto &Members, bool Head> constexpr auto lines_of()
     for (std::uint8_t place = 1; place != 0 && n < lines.size(); ++place)
         for (const RecordMember &m : Members)
             if (m.shown.place == place && in_part<Members>(m, Head))
-                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name.data(), m.min, m.max};
+                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name.data(), m.min, m.max, slot_of<Members>(m.name)};
     return lines;
 }
 
@@ -203,8 +216,27 @@ std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_n
 
 constexpr std::string_view calendar_form = " is not a calendar time as ctime writes it (Www Mmm dd hh:mm:ss yyyy)";
 
-LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, ordered_json &fields,
-                      LocalClock &clock)
+// Sets a member where there are fields to set (a check of a line has none).
+template <class Value> void set(ordered_json *fields, std::size_t slot, const char *key, Value &&value)
+{
+    if (fields != nullptr)
+        member_of(*fields, slot, key) = std::forward<Value>(value);
+}
+
+// A text member, assigned into the room that a text there has already.
+void set_text(ordered_json *fields, std::size_t slot, const char *key, std::string_view value)
+{
+    if (fields == nullptr)
+        return;
+    ordered_json &member = member_of(*fields, slot, key);
+    if (member.is_string())
+        member.get_ref<std::string &>().assign(value);
+    else
+        member = std::string(value);
+}
+
+LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, ordered_json *fields,
+                      LocalClock *clock)
 {
     const auto fault = [&](std::size_t at, const std::string &what) {
         return bad(value_at + at, std::string(shape.label) + ": " + what);
@@ -215,7 +247,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         if (!number)
             return fault(0, quote(value) + " is not a whole number from " + std::to_string(shape.min) + " to " +
                                 std::to_string(shape.max));
-        member_of(fields, shape.key) = *number;
+        set(fields, shape.slot, shape.key, *number);
         break;
     }
     case Kind::hex_code: {
@@ -223,8 +255,8 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
             value.ends_with("(H)") ? hex_of(value.substr(0, value.size() - 3), false) : std::nullopt;
         if (!code)
             return fault(0, quote(value) + " is not a code of 32 bits in hex digits followed by (H)");
-        member_of(fields, shape.key) = *code;
-        member_of(fields, "error_type_index") = log_record::error_type_index(*code);
+        set(fields, shape.slot, shape.key, *code);
+        set(fields, shape.slot + 1, "error_type_index", log_record::error_type_index(*code));
         break;
     }
     case Kind::syserr_code: {
@@ -235,28 +267,28 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
                                                         : std::nullopt;
         if (!code)
             return fault(0, quote(value) + " is not 0 or a code of 32 bits in hex digits after 0x");
-        member_of(fields, shape.key) = *code;
+        set(fields, shape.slot, shape.key, *code);
         break;
     }
     case Kind::text:
-        member_of(fields, shape.key) = std::string(value);
+        set_text(fields, shape.slot, shape.key, value);
         break;
     case Kind::errtype:
         if (!is_one_of(value, log_record::errtype_names))
             return fault(0, quote(value) + " is not an errtype (CATASTROPHIC, NON-CATASTROPHIC, WARNING, "
                                            "INFORMATIONAL or UNKNOWN)");
-        member_of(fields, shape.key) = std::string(value);
+        set_text(fields, shape.slot, shape.key, value);
         break;
     case Kind::exception_type:
         if (!is_one_of(value, report::exception_type_names))
             return fault(0, quote(value) + " is not an exception type (CATASTROPHIC, HARD_ERROR, TRANSIENT, "
                                            "RESETTABLE, RESET_REPLAY_ALL_CFG, DIAG_FAILURE, WARNING or UNKNOWN)");
-        member_of(fields, shape.key) = std::string(value);
+        set_text(fields, shape.slot, shape.key, value);
         break;
     case Kind::error_type:
         if (value != report::error_type_text(report::software_error) && value != report::error_type_text(0))
             return fault(0, quote(value) + " is not an error type (SW or HW)");
-        member_of(fields, shape.key) = std::string(value);
+        set_text(fields, shape.slot, shape.key, value);
         break;
     case Kind::range_ports:
     case Kind::compact_ports: {
@@ -265,7 +297,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         std::string why;
         if (!read_ports(value, shape.kind == Kind::range_ports ? range_list : compact_list, ports, at, why))
             return fault(at, why);
-        member_of(fields, shape.key) = ports;
+        set(fields, shape.slot, shape.key, ports);
         break;
     }
     case Kind::calendar: {
@@ -273,16 +305,18 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
             break;
         if (!parse_ctime_text(value))
             return fault(0, quote(value) + std::string(calendar_form));
+        if (fields == nullptr)
+            break; // a check: the zone's answer does not change whether the line reads
         std::string why_not;
-        const std::optional<std::int32_t> seconds = seconds_of(value, why_not, clock);
+        const std::optional<std::int32_t> seconds = seconds_of(value, why_not, *clock);
         if (!seconds)
             return LineRead{LineRead::read, value_at, why_not + "; time_sec and time_utc left out"};
-        member_of(fields, "time_sec") = *seconds;
-        member_of(fields, "time_utc") = utc_text(*seconds);
+        set(fields, shape.slot, "time_sec", *seconds);
+        set(fields, shape.slot + 1, "time_utc", utc_text(*seconds));
         break;
     }
     case Kind::description:
-        member_of(fields, shape.key) = std::string(value);
+        set_text(fields, shape.slot, shape.key, value);
         break;
     case Kind::jiffies_line:
     case Kind::usec_line:
@@ -295,7 +329,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
 
 // "(%ld usecs %X(H) jiffies)" after the indent (its parenthesis under the
 // values as printed; a capture may have changed or dropped the blanks).
-LineRead read_jiffies_line(std::string_view line, std::size_t open, ordered_json &fields)
+LineRead read_jiffies_line(const LineShape &shape, std::string_view line, std::size_t open, ordered_json *fields)
 {
     const std::string_view rest = line.substr(open + 1);
     const std::size_t usecs_end = rest.find(" usecs ");
@@ -310,13 +344,14 @@ LineRead read_jiffies_line(std::string_view line, std::size_t open, ordered_json
         return bad(open,
                    quote(line.substr(open)) +
                        " is not the time's microseconds and jiffies: (N usecs HEX(H) jiffies)");
-    member_of(fields, "time_usec") = *usec;
-    member_of(fields, "jiffies") = *jiffies;
+    set(fields, shape.slot, "time_usec", *usec);
+    if (fields != nullptr)
+        member_of(*fields, "jiffies") = *jiffies;
     return LineRead{LineRead::read, 0, {}};
 }
 
 // ", %ld usec", after what blanks a capture put before it.
-LineRead read_usec_line(std::string_view line, std::size_t at, ordered_json &fields)
+LineRead read_usec_line(const LineShape &shape, std::string_view line, std::size_t at, ordered_json *fields)
 {
     const std::string_view rest = line.substr(at);
     const auto usec = rest.size() >= 7 && rest.ends_with(" usec")
@@ -324,7 +359,7 @@ LineRead read_usec_line(std::string_view line, std::size_t at, ordered_json &fie
                           : std::nullopt;
     if (!usec)
         return bad(at, quote(rest) + " is not the time's microseconds: , N usec");
-    member_of(fields, "time_usec") = *usec;
+    set(fields, shape.slot, "time_usec", *usec);
     return LineRead{LineRead::read, 0, {}};
 }
 
@@ -363,6 +398,19 @@ std::optional<std::string_view> labeled_value(std::string_view line, std::string
     return line.substr(at);
 }
 
+nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, std::size_t slot, const char *key)
+{
+    if (fields.is_object()) {
+        auto &members = fields.get_ref<ordered_json::object_t &>();
+        if (slot < members.size()) {
+            auto &member = *(members.begin() + static_cast<std::ptrdiff_t>(slot));
+            if (member.first == key)
+                return member.second;
+        }
+    }
+    return member_of(fields, key);
+}
+
 nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, const char *key)
 {
     if (const auto found = fields.find(std::string_view(key)); found != fields.end())
@@ -387,20 +435,22 @@ std::string due_line_name(const LineShape &shape)
     }
 }
 
-LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &fields, LocalClock &clock)
+namespace {
+
+LineRead read_line_into(const LineShape &shape, std::string_view line, ordered_json *fields, LocalClock *clock)
 {
     switch (shape.kind) {
     case Kind::jiffies_line: {
         const std::size_t open = leading_blanks(line);
         if (line.substr(open, 1) != "(")
             return {};
-        return read_jiffies_line(line, open, fields);
+        return read_jiffies_line(shape, line, open, fields);
     }
     case Kind::usec_line: {
         const std::size_t at = leading_blanks(line);
         if (line.substr(at, 2) != ", ")
             return {};
-        return read_usec_line(line, at, fields);
+        return read_usec_line(shape, line, at, fields);
     }
     default: {
         const std::optional<std::string_view> value = labeled_value(line, shape.label);
@@ -410,6 +460,18 @@ LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &
                             clock);
     }
     }
+}
+
+} // namespace
+
+LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &fields, LocalClock &clock)
+{
+    return read_line_into(shape, line, &fields, &clock);
+}
+
+LineRead::Result check_line(const LineShape &shape, std::string_view line)
+{
+    return read_line_into(shape, line, nullptr, nullptr).result;
 }
 
 std::optional<std::int32_t> banner_number(std::string_view line)
@@ -493,10 +555,8 @@ bool is_record_line(std::string_view line)
 
 bool is_last_record_line(std::string_view line)
 {
-    ordered_json ignored;
-    LocalClock unused; // the last line holds no calendar time
     for (const Layout &layout : layouts)
-        if (read_line(layout.tail.back(), line, ignored, unused).result == LineRead::read)
+        if (check_line(layout.tail.back(), line) == LineRead::read)
             return true;
     return false;
 }

@@ -47,6 +47,9 @@ struct LineShape {
     const char *key; // the member it gives (the first one, for two)
     std::int64_t min = 0;
     std::int64_t max = 0;
+    // The place of key in its layout's key_order; a member derived from it,
+    // or the line's second one, is laid out right after it.
+    std::size_t slot = 0;
 };
 
 // A layout's lines: the head, from its first line to the description's
@@ -66,6 +69,9 @@ const Layout &layout_of(CaptureLayout layout);
 // The member `key` of `fields` (an object, or null to become one), added
 // where it is not there; one that is there is found without making a key.
 nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, const char *key);
+// The same, looked for first at the place `slot` of the object's members,
+// where a record's fields laid out in key_order hold it.
+nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, std::size_t slot, const char *key);
 
 // How a message names the line that is due: "'UUID' line".
 std::string due_line_name(const LineShape &shape);
@@ -87,6 +93,10 @@ struct LineRead {
 // time_sec and time_utc, and the note says why; `clock` finds the seconds.
 LineRead read_line(const LineShape &shape, std::string_view line, nlohmann::ordered_json &fields,
                    LocalClock &clock);
+// How read_line would read `line`, without setting members: the same
+// result, found without asking the time zone (whose answer never changes
+// the result, only the note).
+LineRead::Result check_line(const LineShape &shape, std::string_view line);
 
 // The show command's banner "*** Log# N ***": N, or nothing for another line.
 std::optional<std::int32_t> banner_number(std::string_view line);

@@ -63,11 +63,10 @@ bool starts_record(CaptureLayout layout, std::string_view text)
 {
     const LineShape &first = first_shape(layout);
     const std::size_t at = capture::leading_blanks(text);
-    if (text.size() > CaptureReader::max_line_bytes || at == text.size() || text[at] != first.label.front())
+    if (text.size() > CaptureReader::max_line_bytes || at == text.size() || text[at] != first.label.front() ||
+        !capture::labeled_value(text, first.label))
         return false;
-    ordered_json ignored;
-    LocalClock unused; // a first line holds no calendar time
-    return capture::read_line(first, text, ignored, unused).result == LineRead::read;
+    return capture::check_line(first, text) == LineRead::read;
 }
 
 bool starts_record(CaptureLayout layout, const Line &line)
@@ -373,7 +372,7 @@ struct CaptureReader::State {
     // 0 not yet tried, else the LineRead::Result plus 1. Each split tries
     // the same lines at other places, so each line is read once a place.
     std::vector<std::uint8_t> tail_reads;
-    ordered_json scratch_fields; // what the tries read, thrown away
+    ordered_json scratch_fields; // a failed try read again for its message, thrown away
     std::size_t description_at = 0; // the byte of its first line where its value starts
     // Lines to read again after a record ended or broke off among them.
     std::deque<Line> pending;
@@ -528,12 +527,10 @@ void CaptureReader::State::begin(CaptureLayout layout_kind)
 int place_in(const Layout &layout, const Line &line, int after)
 {
     const std::size_t head = layout.head.size();
-    ordered_json ignored;
-    LocalClock unused; // the lines without a label hold no calendar time
     for (std::size_t i = static_cast<std::size_t>(after) + 1; i < head + layout.tail.size(); ++i) {
         const LineShape &shape = i < head ? layout.head[i] : layout.tail[i - head];
         const bool is_it = shape.label.empty()
-                               ? capture::read_line(shape, line.text, ignored, unused).result == LineRead::read
+                               ? capture::check_line(shape, line.text) == LineRead::read
                                                : capture::labeled_value(line.text, shape.label).has_value();
         if (is_it)
             return static_cast<int>(i);
@@ -684,9 +681,8 @@ void CaptureReader::State::after_uuid_line(const Line &line)
 {
     phase = Phase::idle;
     const Line uuid = std::exchange(uuid_line, Line{});
-    ordered_json ignored;
-    if (!line.overlong() && capture::read_line(capture::layout_of(CaptureLayout::report).head[1], line.text,
-                                               ignored, clock).result == LineRead::read) {
+    if (!line.overlong() &&
+        capture::check_line(capture::layout_of(CaptureLayout::report).head[1], line.text) == LineRead::read) {
         record = CaptureRecord{};
         record.first_line = uuid.number;
         notes.clear();
@@ -781,7 +777,7 @@ LineRead::Result CaptureReader::State::tail_read(std::size_t i, std::size_t j)
         known = static_cast<std::uint8_t>(
             1 + (line.overlong() || line.foreign
                      ? LineRead::other_line
-                     : capture::read_line(layout->tail[j], line.text, scratch_fields, clock).result));
+                     : capture::check_line(layout->tail[j], line.text)));
     }
     return static_cast<LineRead::Result>(known - 1);
 }
@@ -887,7 +883,7 @@ void CaptureReader::State::set_description(std::size_t split)
             text += '\n';
         text += description[i].text;
     }
-    capture::member_of(record.fields, "description") = std::move(text);
+    capture::member_of(record.fields, layout->head.back().slot, "description") = std::move(text);
     note_wraps(split);
 }
 
