@@ -376,6 +376,11 @@ struct CaptureReader::State {
     std::size_t description_at = 0; // the byte of its first line where its value starts
     // Lines to read again after a record ended or broke off among them.
     std::deque<Line> pending;
+    // Lines held before, kept for the room of their texts: no more of them
+    // than were held at once.
+    std::vector<Line> spare;
+    Line held_copy(const Line &line, std::string_view text);
+    void release_description();
     LocalClock clock; // the seconds of the record's times
 
     void step(const Line &line);
@@ -592,6 +597,31 @@ void CaptureReader::State::other_text(const Line &line)
         fragment = Fragment{};
 }
 
+// A copy of `line` with `text`, written into the room of a spare line.
+Line CaptureReader::State::held_copy(const Line &line, std::string_view text)
+{
+    Line copy;
+    if (!spare.empty()) {
+        copy = std::move(spare.back());
+        spare.pop_back();
+    }
+    copy.number = line.number;
+    copy.text.assign(text);
+    copy.length = line.length;
+    copy.foreign = line.foreign;
+    copy.pieces = line.pieces;
+    return copy;
+}
+
+// The description's lines given up, their room kept.
+void CaptureReader::State::release_description()
+{
+    for (Line &line : description)
+        spare.push_back(std::move(line));
+    description.clear();
+    tail_reads.clear();
+}
+
 void CaptureReader::State::read_again(std::vector<Line>::iterator first, std::vector<Line>::iterator last)
 {
     pending.insert(pending.begin(), std::make_move_iterator(first), std::make_move_iterator(last));
@@ -600,9 +630,10 @@ void CaptureReader::State::read_again(std::vector<Line>::iterator first, std::ve
 void CaptureReader::State::drain()
 {
     while (!pending.empty()) {
-        const Line line = std::move(pending.front());
+        Line line = std::move(pending.front());
         pending.pop_front();
         step(line);
+        spare.push_back(std::move(line));
     }
 }
 
@@ -727,11 +758,9 @@ void CaptureReader::State::head_line(const Line &line)
     if (shape.kind == Kind::description && !line.foreign) {
         const std::optional<std::string_view> value = capture::labeled_value(line.text, shape.label);
         if (value) {
-            description.clear();
-            tail_reads.clear();
+            release_description();
             description_at = static_cast<std::size_t>(value->data() - line.text.data());
-            Line first = line;
-            first.text = std::string(*value);
+            Line first = held_copy(line, *value);
             first.length = value->size();
             description.push_back(std::move(first));
             phase = Phase::description;
@@ -762,7 +791,7 @@ void CaptureReader::State::head_line(const Line &line)
 
 void CaptureReader::State::description_line(const Line &line)
 {
-    description.push_back(line);
+    description.push_back(held_copy(line, line.text));
     decide(false);
 }
 
@@ -871,8 +900,7 @@ void CaptureReader::State::decide(bool at_end)
             break_off(best.line, best.column, what);
         read_again(description.begin() + static_cast<std::ptrdiff_t>(through), description.end());
     }
-    description.clear();
-    tail_reads.clear();
+    release_description();
 }
 
 void CaptureReader::State::set_description(std::size_t split)
@@ -900,8 +928,7 @@ void CaptureReader::State::commit(std::size_t split)
     record.last_line = description[split + tail.size() - 1].number;
     give(false);
     read_again(description.begin() + static_cast<std::ptrdiff_t>(split + tail.size()), description.end());
-    description.clear();
-    tail_reads.clear();
+    release_description();
 }
 
 void CaptureReader::State::end_of_input()
