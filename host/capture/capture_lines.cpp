@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -58,7 +57,7 @@ template <const auto &Members, bool Head> constexpr auto lines_of()
     for (std::uint8_t place = 1; place != 0 && n < lines.size(); ++place)
         for (const RecordMember &m : Members)
             if (m.shown.place == place && in_part<Members>(m, Head))
-                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name.data(), m.min, m.max, slot_of<Members>(m.name)};
+                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name, m.min, m.max, slot_of<Members>(m.name)};
     return lines;
 }
 
@@ -203,11 +202,12 @@ LineRead bad(std::size_t column_byte, std::string message)
     return LineRead{LineRead::bad_value, column_byte, std::move(message)};
 }
 
-// The seconds of a calendar text that parse_ctime_text reads, or why the
-// time zone gives none.
-std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_not, LocalClock &clock)
+// The seconds of a calendar text (`text`, which parse_ctime_text read as
+// `time`), or why the time zone gives none.
+std::optional<std::int32_t> seconds_of(std::string_view text, const CalendarTime &time, std::string &why_not,
+                                       LocalClock &clock)
 {
-    const LocalSeconds local = clock.seconds_of(*parse_ctime_text(text));
+    const LocalSeconds local = clock.seconds_of(time);
     if (local.fit == LocalFit::once)
         return local.seconds;
     why_not = quote(text) + " " + local_fit_text(local.fit);
@@ -217,14 +217,14 @@ std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_n
 constexpr std::string_view calendar_form = " is not a calendar time as ctime writes it (Www Mmm dd hh:mm:ss yyyy)";
 
 // Sets a member where there are fields to set (a check of a line has none).
-template <class Value> void set(ordered_json *fields, std::size_t slot, const char *key, Value &&value)
+template <class Value> void set(ordered_json *fields, std::size_t slot, std::string_view key, Value &&value)
 {
     if (fields != nullptr)
         member_of(*fields, slot, key) = std::forward<Value>(value);
 }
 
 // A text member, assigned into the room that a text there has already.
-void set_text(ordered_json *fields, std::size_t slot, const char *key, std::string_view value)
+void set_text(ordered_json *fields, std::size_t slot, std::string_view key, std::string_view value)
 {
     if (fields == nullptr)
         return;
@@ -303,12 +303,13 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
     case Kind::calendar: {
         if (value == unknown_ctime_text)
             break;
-        if (!parse_ctime_text(value))
+        const std::optional<CalendarTime> time = parse_ctime_text(value);
+        if (!time)
             return fault(0, quote(value) + std::string(calendar_form));
         if (fields == nullptr)
             break; // a check: the zone's answer does not change whether the line reads
         std::string why_not;
-        const std::optional<std::int32_t> seconds = seconds_of(value, why_not, *clock);
+        const std::optional<std::int32_t> seconds = seconds_of(value, *time, why_not, *clock);
         if (!seconds)
             return LineRead{LineRead::read, value_at, why_not + "; time_sec and time_utc left out"};
         set(fields, shape.slot, "time_sec", *seconds);
@@ -398,7 +399,7 @@ std::optional<std::string_view> labeled_value(std::string_view line, std::string
     return line.substr(at);
 }
 
-nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, std::size_t slot, const char *key)
+nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, std::size_t slot, std::string_view key)
 {
     if (fields.is_object()) {
         auto &members = fields.get_ref<ordered_json::object_t &>();
@@ -408,7 +409,9 @@ nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, std::size_t sl
                 return member.second;
         }
     }
-    return member_of(fields, key);
+    if (const auto found = fields.find(key); found != fields.end())
+        return *found;
+    return fields[std::string(key)];
 }
 
 nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, const char *key)
@@ -512,11 +515,11 @@ HeaderRead read_header(std::string_view line, LocalClock &clock)
     const std::string_view when = stamp.substr(2, 24);
     if (when == unknown_ctime_text) {
         // the plug-in could not show it: no seconds, nothing wrong
-    } else if (!parse_ctime_text(when)) {
+    } else if (const std::optional<CalendarTime> time = parse_ctime_text(when); !time) {
         note(2, quote(when) + std::string(calendar_form) + "; the stamp's seconds left out");
     } else {
         std::string why_not;
-        header.sec = seconds_of(when, why_not, clock);
+        header.sec = seconds_of(when, *time, why_not, clock);
         if (!header.sec)
             note(2, why_not + "; the stamp's seconds left out");
     }
@@ -531,11 +534,9 @@ HeaderRead read_header(std::string_view line, LocalClock &clock)
         const std::size_t blanks = number.find_first_not_of(' ');
         const auto usec =
             blanks == std::string_view::npos ? std::nullopt : decimal_of(number.substr(blanks), int32_min, int32_max);
-        char padded[16];
-        if (usec && *usec != 0 &&
-            std::snprintf(padded, sizeof padded, "%6d", static_cast<int>(*usec)) ==
-                static_cast<int>(number.size()) &&
-            number == padded)
+        // decimal_of reads only the digits that %d writes: "%6d" wrote them
+        // after blanks up to 6 characters, and no blank beyond.
+        if (usec && *usec != 0 && number.size() == std::max<std::size_t>(6, number.size() - blanks))
             header.usec = static_cast<std::int32_t>(*usec);
     }
     if (!header.usec)

@@ -44,7 +44,7 @@ using Kind = CaptureLine;
 struct LineShape {
     std::string_view label; // empty for the two lines without a label
     Kind kind;
-    const char *key; // the member it gives (the first one, for two)
+    std::string_view key; // the member it gives (the first one, for two)
     std::int64_t min = 0;
     std::int64_t max = 0;
     // The place of key in its layout's key_order; a member derived from it,
@@ -71,7 +71,7 @@ const Layout &layout_of(CaptureLayout layout);
 nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, const char *key);
 // The same, looked for first at the place `slot` of the object's members,
 // where a record's fields laid out in key_order hold it.
-nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, std::size_t slot, const char *key);
+nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, std::size_t slot, std::string_view key);
 
 // How a message names the line that is due: "'UUID' line".
 std::string due_line_name(const LineShape &shape);
