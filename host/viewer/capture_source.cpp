@@ -46,12 +46,13 @@ std::size_t line_end_in(std::string_view bytes)
 ordered_json stamp_json(const codec::CaptureStamp &stamp)
 {
     ordered_json j = ordered_json::object();
+    auto &members = j.get_ref<ordered_json::object_t &>();
     if (stamp.sec)
-        j["sec"] = *stamp.sec;
+        members.emplace_back("sec", *stamp.sec);
     if (stamp.usec)
-        j["usec"] = *stamp.usec;
+        members.emplace_back("usec", *stamp.usec);
     if (stamp.sec)
-        j["utc"] = codec::utc_text(*stamp.sec);
+        members.emplace_back("utc", codec::utc_text(*stamp.sec));
     return j;
 }
 
@@ -108,27 +109,32 @@ CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool
 
 void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
 {
-    ordered_json j = ordered_json::object();
-    j.get_ref<ordered_json::object_t &>().reserve(10); // the most members below
-    j["source"] = name;
-    j["entry"] = ++entries;
-    if (std::optional<std::string> device = device_before(record.first_line))
-        j["device"] = std::move(*device);
-    j["data_type"] = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
+    CaptureItem item;
+    item.number = ++entries;
+    item.data_type = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
                                                                        : EXCEPTIONLOG_DATA_TYPE_REPORT;
+    // Members added in order, each once: none is looked for.
+    item.entry = ordered_json::object();
+    auto &members = item.entry.get_ref<ordered_json::object_t &>();
+    members.reserve(10); // the most members below
+    members.emplace_back("source", name);
+    members.emplace_back("entry", item.number);
+    if (std::optional<std::string> device = device_before(record.first_line)) {
+        item.device = *device;
+        members.emplace_back("device", std::move(*device));
+    }
+    members.emplace_back("data_type", item.data_type);
     if (record.stamp)
         if (ordered_json stamp = stamp_json(*record.stamp); !stamp.empty())
-            j["stamp"] = std::move(stamp);
+            members.emplace_back("stamp", std::move(stamp));
     if (record.log_number)
-        j["log"] = *record.log_number;
-    j["line"] = record.first_line;
+        members.emplace_back("log", *record.log_number);
+    members.emplace_back("line", record.first_line);
     if (record.partial)
-        j["partial"] = true;
+        members.emplace_back("partial", true);
     if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
-        j["catalogue"] = catalogue->name;
-    j["record"] = std::move(record.fields);
-    CaptureItem item;
-    item.entry = std::move(j);
+        members.emplace_back("catalogue", catalogue->name);
+    members.emplace_back("record", std::move(record.fields));
     ready.push_back(std::move(item));
 }
 

@@ -37,11 +37,11 @@ public:
             }
             record_met_ = true;
             entry = Entry{};
-            entry.source = item.entry.value("source", std::string());
-            entry.number = item.entry.value("entry", std::size_t{0});
+            entry.source = name_;
+            entry.number = item.number;
             entry.place = entry.source + ", entry " + std::to_string(entry.number);
-            entry.data_type = item.entry.value("data_type", 0);
-            entry.device = item.entry.value("device", std::string());
+            entry.data_type = item.data_type;
+            entry.device = std::move(item.device);
             entry.captured = std::move(item.entry);
             return true;
         }

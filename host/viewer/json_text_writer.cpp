@@ -4,10 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include <nlohmann/json.hpp>
 
+#include "text/byte_words.h"
 #include "text/utf8_text.h"
 
 namespace exlog::view {
@@ -42,24 +42,13 @@ constexpr std::array<bool, 256> plain_bytes = [] {
 // Appends `before`, `text` in quotes and `after` at once where every byte
 // of `text` is plain (most texts and every member name): false, appending
 // nothing, where one is not.
-// Whether any of eight bytes is a control byte, '"', '\\' or past ASCII:
-// the bytes' order in the word does not matter.
-bool any_unplain(std::uint64_t word)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101U;
-    constexpr std::uint64_t highs = 0x8080808080808080U;
-    const auto has_zero = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
-    return ((word & highs) | ((word - 0x20 * ones) & ~word & highs) | has_zero(word ^ ('"' * ones)) |
-            has_zero(word ^ ('\\' * ones))) != 0;
-}
-
 bool is_plain(std::string_view text)
 {
+    namespace w = codec::words;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if (any_unplain(word))
+        const std::uint64_t word = w::word_at(text, i);
+        if (w::any_high(word) || w::any_below(word, 0x20) || w::any_equal(word, '"') || w::any_equal(word, '\\'))
             return false;
     }
     for (; i < text.size(); ++i)
