@@ -37,7 +37,23 @@ template <const auto &Members> constexpr std::size_t line_count(bool head)
                                                   [&](const RecordMember &m) { return in_part<Members>(m, head); }));
 }
 
-// The place of a member among those that a capture gives (keys_of).
+// The second member that a line gives, or none.
+constexpr std::string_view second_member(Kind kind)
+{
+    switch (kind) {
+    case Kind::hex_code:
+        return "error_type_index";
+    case Kind::calendar:
+        return "time_utc";
+    case Kind::jiffies_line:
+        return "jiffies";
+    default:
+        return {};
+    }
+}
+
+// The place of a member among those that a capture gives (keys_of); past
+// them for a name that is none of them.
 template <const auto &Members> constexpr std::size_t slot_of(std::string_view name)
 {
     std::size_t slot = 0;
@@ -57,7 +73,8 @@ template <const auto &Members, bool Head> constexpr auto lines_of()
     for (std::uint8_t place = 1; place != 0 && n < lines.size(); ++place)
         for (const RecordMember &m : Members)
             if (m.shown.place == place && in_part<Members>(m, Head))
-                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name, m.min, m.max, slot_of<Members>(m.name)};
+                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name, m.min, m.max, slot_of<Members>(m.name),
+                                       slot_of<Members>(second_member(m.shown.line))};
     return lines;
 }
 
@@ -80,6 +97,7 @@ constexpr auto log_record_keys = keys_of<log_record_members>();
 constexpr auto report_head = lines_of<report_members, true>();
 constexpr auto report_tail = lines_of<report_members, false>();
 constexpr auto report_keys = keys_of<report_members>();
+static_assert(log_record_keys.size() <= 64 && report_keys.size() <= 64, "a bit of FieldsRead::given each");
 
 constexpr Layout layouts[] = {
     {CaptureLayout::log_record, "log record", log_record_head, log_record_tail, log_record::description.size,
@@ -217,14 +235,14 @@ std::optional<std::int32_t> seconds_of(std::string_view text, const CalendarTime
 constexpr std::string_view calendar_form = " is not a calendar time as ctime writes it (Www Mmm dd hh:mm:ss yyyy)";
 
 // Sets a member where there are fields to set (a check of a line has none).
-template <class Value> void set(ordered_json *fields, std::size_t slot, std::string_view key, Value &&value)
+template <class Value> void set(FieldsRead *fields, std::size_t slot, std::string_view key, Value value)
 {
     if (fields != nullptr)
-        member_of(*fields, slot, key) = std::forward<Value>(value);
+        member_of(*fields, slot, key) = value;
 }
 
-// A text member, assigned into the room that a text there has already.
-void set_text(ordered_json *fields, std::size_t slot, std::string_view key, std::string_view value)
+// A text member, written into the room that a text there has already.
+void set_text(FieldsRead *fields, std::size_t slot, std::string_view key, std::string_view value)
 {
     if (fields == nullptr)
         return;
@@ -235,7 +253,21 @@ void set_text(ordered_json *fields, std::size_t slot, std::string_view key, std:
         member = std::string(value);
 }
 
-LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, ordered_json *fields,
+// A port list, written into the room that a list there has already.
+void set_ports(FieldsRead *fields, std::size_t slot, std::string_view key, const std::vector<unsigned> &ports)
+{
+    if (fields == nullptr)
+        return;
+    ordered_json &member = member_of(*fields, slot, key);
+    if (!member.is_array())
+        member = ordered_json::array();
+    auto &items = member.get_ref<ordered_json::array_t &>();
+    items.clear();
+    for (const unsigned port : ports)
+        items.emplace_back(port);
+}
+
+LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, FieldsRead *fields,
                       LocalClock *clock)
 {
     const auto fault = [&](std::size_t at, const std::string &what) {
@@ -256,7 +288,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         if (!code)
             return fault(0, quote(value) + " is not a code of 32 bits in hex digits followed by (H)");
         set(fields, shape.slot, shape.key, *code);
-        set(fields, shape.slot + 1, "error_type_index", log_record::error_type_index(*code));
+        set(fields, shape.second_slot, "error_type_index", log_record::error_type_index(*code));
         break;
     }
     case Kind::syserr_code: {
@@ -297,7 +329,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         std::string why;
         if (!read_ports(value, shape.kind == Kind::range_ports ? range_list : compact_list, ports, at, why))
             return fault(at, why);
-        set(fields, shape.slot, shape.key, ports);
+        set_ports(fields, shape.slot, shape.key, ports);
         break;
     }
     case Kind::calendar: {
@@ -313,7 +345,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         if (!seconds)
             return LineRead{LineRead::read, value_at, why_not + "; time_sec and time_utc left out"};
         set(fields, shape.slot, "time_sec", *seconds);
-        set(fields, shape.slot + 1, "time_utc", utc_text(*seconds));
+        set_text(fields, shape.second_slot, "time_utc", utc_text(*seconds));
         break;
     }
     case Kind::description:
@@ -330,7 +362,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
 
 // "(%ld usecs %X(H) jiffies)" after the indent (its parenthesis under the
 // values as printed; a capture may have changed or dropped the blanks).
-LineRead read_jiffies_line(const LineShape &shape, std::string_view line, std::size_t open, ordered_json *fields)
+LineRead read_jiffies_line(const LineShape &shape, std::string_view line, std::size_t open, FieldsRead *fields)
 {
     const std::string_view rest = line.substr(open + 1);
     const std::size_t usecs_end = rest.find(" usecs ");
@@ -346,13 +378,12 @@ LineRead read_jiffies_line(const LineShape &shape, std::string_view line, std::s
                    quote(line.substr(open)) +
                        " is not the time's microseconds and jiffies: (N usecs HEX(H) jiffies)");
     set(fields, shape.slot, "time_usec", *usec);
-    if (fields != nullptr)
-        member_of(*fields, "jiffies") = *jiffies;
+    set(fields, shape.second_slot, "jiffies", *jiffies);
     return LineRead{LineRead::read, 0, {}};
 }
 
 // ", %ld usec", after what blanks a capture put before it.
-LineRead read_usec_line(const LineShape &shape, std::string_view line, std::size_t at, ordered_json *fields)
+LineRead read_usec_line(const LineShape &shape, std::string_view line, std::size_t at, FieldsRead *fields)
 {
     const std::string_view rest = line.substr(at);
     const auto usec = rest.size() >= 7 && rest.ends_with(" usec")
@@ -399,26 +430,33 @@ std::optional<std::string_view> labeled_value(std::string_view line, std::string
     return line.substr(at);
 }
 
-nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, std::size_t slot, std::string_view key)
+nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::string_view key)
 {
-    if (fields.is_object()) {
-        auto &members = fields.get_ref<ordered_json::object_t &>();
+    ordered_json &object = fields.object;
+    if (object.is_object()) {
+        auto &members = object.get_ref<ordered_json::object_t &>();
         if (slot < members.size()) {
             auto &member = *(members.begin() + static_cast<std::ptrdiff_t>(slot));
-            if (member.first == key)
+            if (member.first == key) {
+                fields.given |= std::uint64_t{1} << slot;
                 return member.second;
+            }
         }
+        if (const auto found = object.find(key); found != object.end())
+            return *found;
     }
-    if (const auto found = fields.find(key); found != fields.end())
-        return *found;
-    return fields[std::string(key)];
+    return object[std::string(key)];
 }
 
-nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, const char *key)
+bool is_laid_out(const nlohmann::ordered_json &object, const Layout &layout)
 {
-    if (const auto found = fields.find(std::string_view(key)); found != fields.end())
-        return *found;
-    return fields[key];
+    if (!object.is_object() || object.size() != layout.key_order.size())
+        return false;
+    std::size_t i = 0;
+    for (const auto &member : object.get_ref<const ordered_json::object_t &>())
+        if (member.first != layout.key_order[i++])
+            return false;
+    return true;
 }
 
 const Layout &layout_of(CaptureLayout layout)
@@ -440,7 +478,7 @@ std::string due_line_name(const LineShape &shape)
 
 namespace {
 
-LineRead read_line_into(const LineShape &shape, std::string_view line, ordered_json *fields, LocalClock *clock)
+LineRead read_line_into(const LineShape &shape, std::string_view line, FieldsRead *fields, LocalClock *clock)
 {
     switch (shape.kind) {
     case Kind::jiffies_line: {
@@ -467,7 +505,7 @@ LineRead read_line_into(const LineShape &shape, std::string_view line, ordered_j
 
 } // namespace
 
-LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &fields, LocalClock &clock)
+LineRead read_line(const LineShape &shape, std::string_view line, FieldsRead &fields, LocalClock &clock)
 {
     return read_line_into(shape, line, &fields, &clock);
 }

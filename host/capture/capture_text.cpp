@@ -372,7 +372,9 @@ struct CaptureReader::State {
     // 0 not yet tried, else the LineRead::Result plus 1. Each split tries
     // the same lines at other places, so each line is read once a place.
     std::vector<std::uint8_t> tail_reads;
-    ordered_json scratch_fields; // a failed try read again for its message, thrown away
+    capture::FieldsRead fields;         // the record's members as they are read
+    capture::FieldsRead scratch_fields; // a failed try read again for its message, thrown away
+    ordered_json spare_fields;          // a record's members handed back (CaptureReader::recycle)
     std::size_t description_at = 0; // the byte of its first line where its value starts
     // Lines to read again after a record ended or broke off among them.
     std::deque<Line> pending;
@@ -464,19 +466,22 @@ void CaptureReader::State::give(bool partial)
 {
     // The layout's members lie in order from begin(); those that the text
     // did not give are taken out, and any other (none is the viewer's).
-    auto &laid_out = record.fields.get_ref<ordered_json::object_t &>();
+    auto &laid_out = fields.object.get_ref<ordered_json::object_t &>();
     const std::size_t count = layout->key_order.size();
-    if (laid_out.size() != count ||
-        std::ranges::any_of(laid_out, [](const auto &member) { return member.second.is_discarded(); })) {
-        ordered_json fields = ordered_json::object();
-        auto &members = fields.get_ref<ordered_json::object_t &>();
+    const std::uint64_t all = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    if (laid_out.size() == count && (fields.given & all) == all) {
+        record.fields = std::move(fields.object);
+    } else {
+        record.fields = ordered_json::object();
+        auto &members = record.fields.get_ref<ordered_json::object_t &>();
         members.reserve(count);
-        const auto end = laid_out.begin() + static_cast<std::ptrdiff_t>(std::min(count, laid_out.size()));
-        for (auto member = laid_out.begin(); member != end; ++member)
-            if (!member->second.is_discarded())
+        std::size_t i = 0;
+        for (auto member = laid_out.begin(); member != laid_out.end() && i < count; ++member, ++i)
+            if ((fields.given >> i & 1) != 0)
                 members.emplace_back(member->first, std::move(member->second));
-        record.fields = std::move(fields);
+        fields.object = nullptr;
     }
+    fields.given = 0;
     record.partial = partial;
     if (record.last_line == 0)
         record.last_line = record.first_line;
@@ -515,12 +520,22 @@ void CaptureReader::State::begin(CaptureLayout layout_kind)
     layout = &capture::layout_of(layout_kind);
     record.layout = layout_kind;
     // Every member that the layout's text may give, in the viewer's order,
-    // marked as not given yet: reading a line then sets a member in place.
-    record.fields = ordered_json::object();
-    auto &members = record.fields.get_ref<ordered_json::object_t &>();
-    members.reserve(layout->key_order.size());
-    for (const char *key : layout->key_order)
-        members.emplace_back(key, ordered_json(ordered_json::value_t::discarded));
+    // none given yet: reading a line then sets a member in place. The
+    // object of a record not given, or one handed back, serves again, the
+    // room of its texts with it.
+    if (!capture::is_laid_out(fields.object, *layout)) {
+        if (capture::is_laid_out(spare_fields, *layout)) {
+            fields.object = std::move(spare_fields);
+            spare_fields = nullptr;
+        } else {
+            fields.object = ordered_json::object();
+            auto &members = fields.object.get_ref<ordered_json::object_t &>();
+            members.reserve(layout->key_order.size());
+            for (const char *key : layout->key_order)
+                members.emplace_back(key, nullptr);
+        }
+    }
+    fields.given = 0;
     next = 0;
     lines_read = 0;
     phase = Phase::head;
@@ -770,7 +785,7 @@ void CaptureReader::State::head_line(const Line &line)
     }
     const LineRead got = shape.kind == Kind::description || line.foreign
                               ? LineRead{}
-                              : capture::read_line(shape, line.text, record.fields, clock);
+                              : capture::read_line(shape, line.text, fields, clock);
     switch (got.result) {
     case LineRead::other_line:
         break_off(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
@@ -889,7 +904,7 @@ void CaptureReader::State::decide(bool at_end)
         set_description(best.split);
         for (std::size_t j = best.split; j < through; ++j) {
             const Line &line = description[j];
-            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, record.fields, clock);
+            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, fields, clock);
             if (!got.message.empty())
                 notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
         }
@@ -905,13 +920,16 @@ void CaptureReader::State::decide(bool at_end)
 
 void CaptureReader::State::set_description(std::size_t split)
 {
-    std::string text;
+    ordered_json &member = capture::member_of(fields, layout->head.back().slot, "description");
+    if (!member.is_string())
+        member = std::string();
+    std::string &text = member.get_ref<std::string &>();
+    text.clear();
     for (std::size_t i = 0; i < split; ++i) {
         if (i > 0)
             text += '\n';
         text += description[i].text;
     }
-    capture::member_of(record.fields, layout->head.back().slot, "description") = std::move(text);
     note_wraps(split);
 }
 
@@ -921,7 +939,7 @@ void CaptureReader::State::commit(std::size_t split)
     const std::span<const LineShape> tail = layout->tail;
     for (std::size_t j = 0; j < tail.size(); ++j) {
         const Line &line = description[split + j];
-        const LineRead got = capture::read_line(tail[j], line.text, record.fields, clock);
+        const LineRead got = capture::read_line(tail[j], line.text, fields, clock);
         if (!got.message.empty())
             notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
     }
@@ -1064,6 +1082,11 @@ void CaptureReader::feed_overlong(std::size_t length, std::size_t line_number)
 void CaptureReader::finish()
 {
     state_->end_of_input();
+}
+
+void CaptureReader::recycle(nlohmann::ordered_json &&fields)
+{
+    state_->spare_fields = std::move(fields);
 }
 
 std::size_t CaptureReader::held_bytes() const

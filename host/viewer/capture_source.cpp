@@ -84,6 +84,7 @@ struct CaptureEntries::State {
     std::size_t line_number = 0;
     std::string rendered;       // the line as the terminal showed it
 
+    ordered_json spare_entry; // an entry's object handed back, emptied
     void take_record(codec::CaptureRecord &&record);
     void take_problem(codec::CaptureProblem &&problem);
     void read_line();
@@ -113,9 +114,14 @@ void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
     item.number = ++entries;
     item.data_type = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
                                                                        : EXCEPTIONLOG_DATA_TYPE_REPORT;
-    // Members added in order, each once: none is looked for.
-    item.entry = ordered_json::object();
+    // Members added in order, each once: none is looked for. An object
+    // handed back gives its room.
+    item.entry = std::move(spare_entry);
+    spare_entry = nullptr;
+    if (!item.entry.is_object())
+        item.entry = ordered_json::object();
     auto &members = item.entry.get_ref<ordered_json::object_t &>();
+    members.clear();
     members.reserve(10); // the most members below
     members.emplace_back("source", name);
     members.emplace_back("entry", item.number);
@@ -284,6 +290,18 @@ CaptureEntries::CaptureEntries(codec::ByteSource &source, std::string name, std:
 }
 
 CaptureEntries::~CaptureEntries() = default;
+
+void CaptureEntries::recycle(nlohmann::ordered_json &&entry)
+{
+    if (!entry.is_object())
+        return;
+    auto &members = entry.get_ref<ordered_json::object_t &>();
+    if (!members.empty() && members.back().first == "record") {
+        state_->reader.recycle(std::move(members.back().second));
+        members.pop_back();
+    }
+    state_->spare_entry = std::move(entry);
+}
 
 bool CaptureEntries::next(CaptureItem &item)
 {

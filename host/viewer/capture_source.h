@@ -92,6 +92,10 @@ public:
     // line gives is given before the next line is read. Throws what the
     // source throws where it cannot be read.
     bool next(CaptureItem &item);
+    // An entry's object given before, handed back once the caller is done
+    // with it: a later entry is built in its room (its record's fields go
+    // back to the reader).
+    void recycle(nlohmann::ordered_json &&entry);
 
 private:
     struct State;

@@ -36,6 +36,10 @@ public:
                 continue;
             }
             record_met_ = true;
+            // The entry before, where the caller has let it be, lends its
+            // room to this one.
+            if (entry.captured)
+                entries_.recycle(std::move(*entry.captured));
             entry = Entry{};
             entry.source = name_;
             entry.number = item.number;

@@ -146,7 +146,8 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         sink.take(entry);
         tell_unread(entry, report);
     };
-    const auto chosen = [&](Entry entry) {
+    // Not moved from where it is shown at once: its source may reuse its room.
+    const auto chosen = [&](Entry &&entry) {
         const bool skipped = is_skipped(entry);
         const std::optional<std::int32_t> time = order.sorts() ? keys_of(entry, true).time : std::nullopt;
         order.take(std::move(entry), skipped, time, emit);

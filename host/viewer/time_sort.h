@@ -105,7 +105,7 @@ public:
 
     // An entry that the selection chose, with its time: into the sort, or
     // to `emit` at once without one, and where the entry is skipped.
-    template <class Emit> void take(Entry entry, bool skipped, std::optional<std::int32_t> time, Emit &&emit)
+    template <class Emit> void take(Entry &&entry, bool skipped, std::optional<std::int32_t> time, Emit &&emit)
     {
         if (sort_ && !skipped)
             sort_->add(time, entry);
