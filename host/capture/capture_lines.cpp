@@ -405,7 +405,7 @@ std::size_t leading_blanks(std::string_view text)
     while (at < text.size()) {
         if (text[at] == ' ' || text[at] == '\t')
             ++at;
-        else if (text.substr(at, no_break_space.size()) == no_break_space)
+        else if (text[at] == no_break_space[0] && text.substr(at, no_break_space.size()) == no_break_space)
             at += no_break_space.size();
         else
             break;
@@ -416,7 +416,8 @@ std::size_t leading_blanks(std::string_view text)
 std::optional<std::string_view> labeled_value(std::string_view line, std::string_view label)
 {
     std::size_t at = leading_blanks(line);
-    if (label.empty() || line.substr(at, label.size()) != label)
+    // Most lines are told by the label's first letter.
+    if (label.empty() || at == line.size() || line[at] != label[0] || line.substr(at, label.size()) != label)
         return std::nullopt;
     at += label.size();
     const std::size_t padding = leading_blanks(line.substr(at));
