@@ -90,6 +90,7 @@ struct CaptureEntries::State {
     void read_line();
     void add(std::string_view bytes);
     void feed_line();
+    void feed_bytes(std::string_view held, std::size_t content_end);
 
     // The devices that prompts named, by the line they stood on: a record
     // is given a few lines after its last, when a later prompt may have
@@ -182,19 +183,30 @@ void CaptureEntries::State::add(std::string_view bytes)
     length += bytes.size();
 }
 
-// The line, as the terminal showed it, to the reader; a pager's prompt
-// left on a line of its own is not text of the listing, and is not fed.
+// The line split off, then ready for the next.
 void CaptureEntries::State::feed_line()
 {
+    feed_bytes(line, content);
+    line.clear();
+    length = 0;
+    content = 0;
+}
+
+// A line (its first held_line_bytes bytes, `content_end` of all its bytes up
+// to its last that is not a blank), as the terminal showed it, to the
+// reader; a pager's prompt left on a line of its own is not text of the
+// listing, and is not fed.
+void CaptureEntries::State::feed_bytes(std::string_view held, std::size_t content_end)
+{
     ++line_number;
-    const std::size_t mark = line_number == 1 && line.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
-    std::string_view text = std::string_view(line).substr(0, std::min(content, line.size()));
-    std::size_t shown = content - mark;
-    if (content <= line.size() && codec::needs_rendering(text)) {
+    const std::size_t mark = line_number == 1 && held.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+    std::string_view text = held.substr(0, std::min(content_end, held.size()));
+    std::size_t shown = content_end - mark;
+    if (content_end <= held.size() && codec::needs_rendering(text)) {
         // Blanks after a return overwrite what stood there: the line is
         // rendered with them, and cut after.
         const std::size_t limit = codec::CaptureReader::max_line_bytes + mark + 1;
-        const std::size_t rendered_length = codec::render_terminal_line(line, rendered, limit);
+        const std::size_t rendered_length = codec::render_terminal_line(held, rendered, limit);
         const std::size_t last = rendered.find_last_not_of(blanks);
         text = std::string_view(rendered).substr(0, last == std::string::npos ? 0 : last + 1);
         shown = (rendered_length > rendered.size() ? rendered_length : text.size()) - std::min(mark, text.size());
@@ -205,9 +217,6 @@ void CaptureEntries::State::feed_line()
         reader.feed_overlong(shown, line_number);
     else if (!codec::is_pager_prompt(text.substr(mark)))
         reader.feed(text, line_number);
-    line.clear();
-    length = 0;
-    content = 0;
 }
 
 // Feeds the next line to the reader, or its end.
@@ -262,6 +271,16 @@ void CaptureEntries::State::read_line()
         }
         const std::string_view rest(chunk.data() + at, end - at);
         const std::size_t stop = line_end_in(rest);
+        if (length == 0 && stop != std::string_view::npos && rest[stop] == '\n') {
+            // A whole line in the chunk, ended by a line feed: read where it lies.
+            const std::string_view whole = rest.substr(0, stop);
+            at += stop + 1;
+            if (line_ends == LineEnds::unknown)
+                line_ends = LineEnds::line_feeds;
+            const std::size_t last = whole.find_last_not_of(blanks);
+            feed_bytes(whole, last == std::string_view::npos ? 0 : last + 1);
+            return;
+        }
         if (stop == std::string_view::npos) {
             add(rest);
             at = end;
