@@ -40,10 +40,12 @@ public:
             // room to this one.
             if (entry.captured)
                 entries_.recycle(std::move(*entry.captured));
+            std::string place = std::move(entry.place);
             entry = Entry{};
             entry.source = name_;
             entry.number = item.number;
-            entry.place = entry.source + ", entry " + std::to_string(entry.number);
+            place.assign(entry.source).append(", entry ").append(std::to_string(entry.number));
+            entry.place = std::move(place);
             entry.data_type = item.data_type;
             entry.device = std::move(item.device);
             entry.captured = std::move(item.entry);
