@@ -63,8 +63,7 @@ bool starts_record(CaptureLayout layout, std::string_view text)
 {
     const LineShape &first = first_shape(layout);
     const std::size_t at = capture::leading_blanks(text);
-    if (text.size() > CaptureReader::max_line_bytes || at == text.size() || text[at] != first.label.front() ||
-        !capture::labeled_value(text, first.label))
+    if (text.size() > CaptureReader::max_line_bytes || at == text.size() || text[at] != first.label.front())
         return false;
     return capture::check_line(first, text) == LineRead::read;
 }
@@ -378,10 +377,12 @@ struct CaptureReader::State {
     std::size_t description_at = 0; // the byte of its first line where its value starts
     // Lines to read again after a record ended or broke off among them.
     std::deque<Line> pending;
-    // Lines held before, kept for the room of their texts: no more of them
-    // than were held at once.
+    // Lines held before, kept for the room of their texts: as many as a
+    // record of the common shape holds at once.
+    static constexpr std::size_t max_spare_lines = 16;
     std::vector<Line> spare;
     Line held_copy(const Line &line, std::string_view text);
+    void keep_spare(Line &&line);
     void release_description();
     LocalClock clock; // the seconds of the record's times
 
@@ -628,11 +629,17 @@ Line CaptureReader::State::held_copy(const Line &line, std::string_view text)
     return copy;
 }
 
+void CaptureReader::State::keep_spare(Line &&line)
+{
+    if (spare.size() < max_spare_lines)
+        spare.push_back(std::move(line));
+}
+
 // The description's lines given up, their room kept.
 void CaptureReader::State::release_description()
 {
     for (Line &line : description)
-        spare.push_back(std::move(line));
+        keep_spare(std::move(line));
     description.clear();
     tail_reads.clear();
 }
@@ -648,7 +655,7 @@ void CaptureReader::State::drain()
         Line line = std::move(pending.front());
         pending.pop_front();
         step(line);
-        spare.push_back(std::move(line));
+        keep_spare(std::move(line));
     }
 }
 
