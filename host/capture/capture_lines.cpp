@@ -595,10 +595,8 @@ bool is_record_line(std::string_view line)
 
 bool is_last_record_line(std::string_view line)
 {
-    for (const Layout &layout : layouts)
-        if (check_line(layout.tail.back(), line) == LineRead::read)
-            return true;
-    return false;
+    return std::ranges::any_of(
+        layouts, [line](const Layout &layout) { return check_line(layout.tail.back(), line) == LineRead::read; });
 }
 
 } // namespace exlog::codec::capture

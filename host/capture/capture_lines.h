@@ -72,6 +72,7 @@ const Layout &layout_of(CaptureLayout layout);
 // gave (bit i for key_order[i]); the values of the others are whatever they
 // were, to be left out. A try's members, thrown away, go to an object that
 // is not laid out so (null to begin with), and no place is marked.
+// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
 struct FieldsRead {
     nlohmann::ordered_json object;
     std::uint64_t given = 0;
