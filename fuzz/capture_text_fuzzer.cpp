@@ -2,8 +2,9 @@
 // records and problems and nothing else, never holds more than its bound,
 // places every problem on a line it was fed, and each record's members are
 // the ones its layout names, of their JSON types. The viewer's source of
-// captures, given the text in chunks, gives the same records and problems
-// as entries and notes where no carriage return ends a line otherwise. The
+// captures, given the text in chunks and each entry handed back once read,
+// gives the same records and problems as entries and notes where no
+// carriage return ends a line otherwise. The
 // first byte chooses the time zone (bit 0: one with summer time) and the
 // chunks (the other bits), the rest is the text.
 #include <cstdlib>
@@ -111,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         require(item.entry["entry"] == ++number, "entries not counted from 1");
         given.push_back("record " + item.entry["line"].dump() + " " + text_of(item.entry["record"]));
+        entries.recycle(std::move(item.entry)); // the next entry is built in its room
     }
     // Where a carriage return stands only before a line feed, at the end of
     // a line, both split the text into the same lines.

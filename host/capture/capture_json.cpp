@@ -134,7 +134,7 @@ ordered_json member_value(const MemberShape &member, std::string_view name, cons
 // A derived member: what its source member gives, which must be given too.
 void check_derived(const MemberShape &member, std::string_view name, const json &value, const ordered_json &fields)
 {
-    const char *source = member.shape->key;
+    const std::string source(member.shape->key);
     if (!fields.contains(source))
         fail(name, std::string(name) + " is derived from " + source + ", which the record does not give");
     const ordered_json given =

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -38,6 +37,35 @@ template <const auto &Members> constexpr std::size_t line_count(bool head)
                                                   [&](const RecordMember &m) { return in_part<Members>(m, head); }));
 }
 
+// The second member that a line gives, or none.
+constexpr std::string_view second_member(Kind kind)
+{
+    switch (kind) {
+    case Kind::hex_code:
+        return "error_type_index";
+    case Kind::calendar:
+        return "time_utc";
+    case Kind::jiffies_line:
+        return "jiffies";
+    default:
+        return {};
+    }
+}
+
+// The place of a member among those that a capture gives (keys_of); past
+// them for a name that is none of them.
+template <const auto &Members> constexpr std::size_t slot_of(std::string_view name)
+{
+    std::size_t slot = 0;
+    for (const RecordMember &m : Members) {
+        if (m.name == name)
+            return slot;
+        if (m.shown.line != Kind::none)
+            ++slot;
+    }
+    return slot;
+}
+
 template <const auto &Members, bool Head> constexpr auto lines_of()
 {
     std::array<LineShape, line_count<Members>(Head)> lines{};
@@ -45,7 +73,8 @@ template <const auto &Members, bool Head> constexpr auto lines_of()
     for (std::uint8_t place = 1; place != 0 && n < lines.size(); ++place)
         for (const RecordMember &m : Members)
             if (m.shown.place == place && in_part<Members>(m, Head))
-                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name.data(), m.min, m.max};
+                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name, m.min, m.max, slot_of<Members>(m.name),
+                                       slot_of<Members>(second_member(m.shown.line))};
     return lines;
 }
 
@@ -68,6 +97,7 @@ constexpr auto log_record_keys = keys_of<log_record_members>();
 constexpr auto report_head = lines_of<report_members, true>();
 constexpr auto report_tail = lines_of<report_members, false>();
 constexpr auto report_keys = keys_of<report_members>();
+static_assert(log_record_keys.size() <= 64 && report_keys.size() <= 64, "a bit of FieldsRead::given each");
 
 constexpr Layout layouts[] = {
     {CaptureLayout::log_record, "log record", log_record_head, log_record_tail, log_record::description.size,
@@ -190,11 +220,12 @@ LineRead bad(std::size_t column_byte, std::string message)
     return LineRead{LineRead::bad_value, column_byte, std::move(message)};
 }
 
-// The seconds of a calendar text that parse_ctime_text reads, or why the
-// time zone gives none.
-std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_not, LocalClock &clock)
+// The seconds of a calendar text (`text`, which parse_ctime_text read as
+// `time`), or why the time zone gives none.
+std::optional<std::int32_t> seconds_of(std::string_view text, const CalendarTime &time, std::string &why_not,
+                                       LocalClock &clock)
 {
-    const LocalSeconds local = clock.seconds_of(*parse_ctime_text(text));
+    const LocalSeconds local = clock.seconds_of(time);
     if (local.fit == LocalFit::once)
         return local.seconds;
     why_not = quote(text) + " " + local_fit_text(local.fit);
@@ -203,8 +234,41 @@ std::optional<std::int32_t> seconds_of(std::string_view text, std::string &why_n
 
 constexpr std::string_view calendar_form = " is not a calendar time as ctime writes it (Www Mmm dd hh:mm:ss yyyy)";
 
-LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, ordered_json &fields,
-                      LocalClock &clock)
+// Sets a member where there are fields to set (a check of a line has none).
+template <class Value> void set(FieldsRead *fields, std::size_t slot, std::string_view key, Value value)
+{
+    if (fields != nullptr)
+        member_of(*fields, slot, key) = value;
+}
+
+// A text member, written into the room that a text there has already.
+void set_text(FieldsRead *fields, std::size_t slot, std::string_view key, std::string_view value)
+{
+    if (fields == nullptr)
+        return;
+    ordered_json &member = member_of(*fields, slot, key);
+    if (member.is_string())
+        member.get_ref<std::string &>().assign(value);
+    else
+        member = std::string(value);
+}
+
+// A port list, written into the room that a list there has already.
+void set_ports(FieldsRead *fields, std::size_t slot, std::string_view key, const std::vector<unsigned> &ports)
+{
+    if (fields == nullptr)
+        return;
+    ordered_json &member = member_of(*fields, slot, key);
+    if (!member.is_array())
+        member = ordered_json::array();
+    auto &items = member.get_ref<ordered_json::array_t &>();
+    items.clear();
+    for (const unsigned port : ports)
+        items.emplace_back(port);
+}
+
+LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, FieldsRead *fields,
+                      LocalClock *clock)
 {
     const auto fault = [&](std::size_t at, const std::string &what) {
         return bad(value_at + at, std::string(shape.label) + ": " + what);
@@ -215,7 +279,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         if (!number)
             return fault(0, quote(value) + " is not a whole number from " + std::to_string(shape.min) + " to " +
                                 std::to_string(shape.max));
-        member_of(fields, shape.key) = *number;
+        set(fields, shape.slot, shape.key, *number);
         break;
     }
     case Kind::hex_code: {
@@ -223,8 +287,8 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
             value.ends_with("(H)") ? hex_of(value.substr(0, value.size() - 3), false) : std::nullopt;
         if (!code)
             return fault(0, quote(value) + " is not a code of 32 bits in hex digits followed by (H)");
-        member_of(fields, shape.key) = *code;
-        member_of(fields, "error_type_index") = log_record::error_type_index(*code);
+        set(fields, shape.slot, shape.key, *code);
+        set(fields, shape.second_slot, "error_type_index", log_record::error_type_index(*code));
         break;
     }
     case Kind::syserr_code: {
@@ -235,28 +299,28 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
                                                         : std::nullopt;
         if (!code)
             return fault(0, quote(value) + " is not 0 or a code of 32 bits in hex digits after 0x");
-        member_of(fields, shape.key) = *code;
+        set(fields, shape.slot, shape.key, *code);
         break;
     }
     case Kind::text:
-        member_of(fields, shape.key) = std::string(value);
+        set_text(fields, shape.slot, shape.key, value);
         break;
     case Kind::errtype:
         if (!is_one_of(value, log_record::errtype_names))
             return fault(0, quote(value) + " is not an errtype (CATASTROPHIC, NON-CATASTROPHIC, WARNING, "
                                            "INFORMATIONAL or UNKNOWN)");
-        member_of(fields, shape.key) = std::string(value);
+        set_text(fields, shape.slot, shape.key, value);
         break;
     case Kind::exception_type:
         if (!is_one_of(value, report::exception_type_names))
             return fault(0, quote(value) + " is not an exception type (CATASTROPHIC, HARD_ERROR, TRANSIENT, "
                                            "RESETTABLE, RESET_REPLAY_ALL_CFG, DIAG_FAILURE, WARNING or UNKNOWN)");
-        member_of(fields, shape.key) = std::string(value);
+        set_text(fields, shape.slot, shape.key, value);
         break;
     case Kind::error_type:
         if (value != report::error_type_text(report::software_error) && value != report::error_type_text(0))
             return fault(0, quote(value) + " is not an error type (SW or HW)");
-        member_of(fields, shape.key) = std::string(value);
+        set_text(fields, shape.slot, shape.key, value);
         break;
     case Kind::range_ports:
     case Kind::compact_ports: {
@@ -265,24 +329,27 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         std::string why;
         if (!read_ports(value, shape.kind == Kind::range_ports ? range_list : compact_list, ports, at, why))
             return fault(at, why);
-        member_of(fields, shape.key) = ports;
+        set_ports(fields, shape.slot, shape.key, ports);
         break;
     }
     case Kind::calendar: {
         if (value == unknown_ctime_text)
             break;
-        if (!parse_ctime_text(value))
+        const std::optional<CalendarTime> time = parse_ctime_text(value);
+        if (!time)
             return fault(0, quote(value) + std::string(calendar_form));
+        if (fields == nullptr)
+            break; // a check: the zone's answer does not change whether the line reads
         std::string why_not;
-        const std::optional<std::int32_t> seconds = seconds_of(value, why_not, clock);
+        const std::optional<std::int32_t> seconds = seconds_of(value, *time, why_not, *clock);
         if (!seconds)
             return LineRead{LineRead::read, value_at, why_not + "; time_sec and time_utc left out"};
-        member_of(fields, "time_sec") = *seconds;
-        member_of(fields, "time_utc") = utc_text(*seconds);
+        set(fields, shape.slot, "time_sec", *seconds);
+        set_text(fields, shape.second_slot, "time_utc", utc_text(*seconds));
         break;
     }
     case Kind::description:
-        member_of(fields, shape.key) = std::string(value);
+        set_text(fields, shape.slot, shape.key, value);
         break;
     case Kind::jiffies_line:
     case Kind::usec_line:
@@ -295,7 +362,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
 
 // "(%ld usecs %X(H) jiffies)" after the indent (its parenthesis under the
 // values as printed; a capture may have changed or dropped the blanks).
-LineRead read_jiffies_line(std::string_view line, std::size_t open, ordered_json &fields)
+LineRead read_jiffies_line(const LineShape &shape, std::string_view line, std::size_t open, FieldsRead *fields)
 {
     const std::string_view rest = line.substr(open + 1);
     const std::size_t usecs_end = rest.find(" usecs ");
@@ -310,13 +377,13 @@ LineRead read_jiffies_line(std::string_view line, std::size_t open, ordered_json
         return bad(open,
                    quote(line.substr(open)) +
                        " is not the time's microseconds and jiffies: (N usecs HEX(H) jiffies)");
-    member_of(fields, "time_usec") = *usec;
-    member_of(fields, "jiffies") = *jiffies;
+    set(fields, shape.slot, "time_usec", *usec);
+    set(fields, shape.second_slot, "jiffies", *jiffies);
     return LineRead{LineRead::read, 0, {}};
 }
 
 // ", %ld usec", after what blanks a capture put before it.
-LineRead read_usec_line(std::string_view line, std::size_t at, ordered_json &fields)
+LineRead read_usec_line(const LineShape &shape, std::string_view line, std::size_t at, FieldsRead *fields)
 {
     const std::string_view rest = line.substr(at);
     const auto usec = rest.size() >= 7 && rest.ends_with(" usec")
@@ -324,7 +391,7 @@ LineRead read_usec_line(std::string_view line, std::size_t at, ordered_json &fie
                           : std::nullopt;
     if (!usec)
         return bad(at, quote(rest) + " is not the time's microseconds: , N usec");
-    member_of(fields, "time_usec") = *usec;
+    set(fields, shape.slot, "time_usec", *usec);
     return LineRead{LineRead::read, 0, {}};
 }
 
@@ -338,7 +405,7 @@ std::size_t leading_blanks(std::string_view text)
     while (at < text.size()) {
         if (text[at] == ' ' || text[at] == '\t')
             ++at;
-        else if (text.substr(at, no_break_space.size()) == no_break_space)
+        else if (text[at] == no_break_space[0] && text.substr(at, no_break_space.size()) == no_break_space)
             at += no_break_space.size();
         else
             break;
@@ -349,7 +416,8 @@ std::size_t leading_blanks(std::string_view text)
 std::optional<std::string_view> labeled_value(std::string_view line, std::string_view label)
 {
     std::size_t at = leading_blanks(line);
-    if (label.empty() || line.substr(at, label.size()) != label)
+    // Most lines are told by the label's first letter.
+    if (label.empty() || at == line.size() || line[at] != label[0] || line.substr(at, label.size()) != label)
         return std::nullopt;
     at += label.size();
     const std::size_t padding = leading_blanks(line.substr(at));
@@ -363,11 +431,33 @@ std::optional<std::string_view> labeled_value(std::string_view line, std::string
     return line.substr(at);
 }
 
-nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, const char *key)
+nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::string_view key)
 {
-    if (const auto found = fields.find(std::string_view(key)); found != fields.end())
-        return *found;
-    return fields[key];
+    ordered_json &object = fields.object;
+    if (object.is_object()) {
+        auto &members = object.get_ref<ordered_json::object_t &>();
+        if (slot < members.size()) {
+            auto &member = *(members.begin() + static_cast<std::ptrdiff_t>(slot));
+            if (member.first == key) {
+                fields.given |= std::uint64_t{1} << slot;
+                return member.second;
+            }
+        }
+        if (const auto found = object.find(key); found != object.end())
+            return *found;
+    }
+    return object[std::string(key)];
+}
+
+bool is_laid_out(const nlohmann::ordered_json &object, const Layout &layout)
+{
+    if (!object.is_object() || object.size() != layout.key_order.size())
+        return false;
+    std::size_t i = 0;
+    for (const auto &member : object.get_ref<const ordered_json::object_t &>())
+        if (member.first != layout.key_order[i++])
+            return false;
+    return true;
 }
 
 const Layout &layout_of(CaptureLayout layout)
@@ -387,20 +477,22 @@ std::string due_line_name(const LineShape &shape)
     }
 }
 
-LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &fields, LocalClock &clock)
+namespace {
+
+LineRead read_line_into(const LineShape &shape, std::string_view line, FieldsRead *fields, LocalClock *clock)
 {
     switch (shape.kind) {
     case Kind::jiffies_line: {
         const std::size_t open = leading_blanks(line);
         if (line.substr(open, 1) != "(")
             return {};
-        return read_jiffies_line(line, open, fields);
+        return read_jiffies_line(shape, line, open, fields);
     }
     case Kind::usec_line: {
         const std::size_t at = leading_blanks(line);
         if (line.substr(at, 2) != ", ")
             return {};
-        return read_usec_line(line, at, fields);
+        return read_usec_line(shape, line, at, fields);
     }
     default: {
         const std::optional<std::string_view> value = labeled_value(line, shape.label);
@@ -410,6 +502,18 @@ LineRead read_line(const LineShape &shape, std::string_view line, ordered_json &
                             clock);
     }
     }
+}
+
+} // namespace
+
+LineRead read_line(const LineShape &shape, std::string_view line, FieldsRead &fields, LocalClock &clock)
+{
+    return read_line_into(shape, line, &fields, &clock);
+}
+
+LineRead::Result check_line(const LineShape &shape, std::string_view line)
+{
+    return read_line_into(shape, line, nullptr, nullptr).result;
 }
 
 std::optional<std::int32_t> banner_number(std::string_view line)
@@ -450,11 +554,11 @@ HeaderRead read_header(std::string_view line, LocalClock &clock)
     const std::string_view when = stamp.substr(2, 24);
     if (when == unknown_ctime_text) {
         // the plug-in could not show it: no seconds, nothing wrong
-    } else if (!parse_ctime_text(when)) {
+    } else if (const std::optional<CalendarTime> time = parse_ctime_text(when); !time) {
         note(2, quote(when) + std::string(calendar_form) + "; the stamp's seconds left out");
     } else {
         std::string why_not;
-        header.sec = seconds_of(when, why_not, clock);
+        header.sec = seconds_of(when, *time, why_not, clock);
         if (!header.sec)
             note(2, why_not + "; the stamp's seconds left out");
     }
@@ -469,11 +573,9 @@ HeaderRead read_header(std::string_view line, LocalClock &clock)
         const std::size_t blanks = number.find_first_not_of(' ');
         const auto usec =
             blanks == std::string_view::npos ? std::nullopt : decimal_of(number.substr(blanks), int32_min, int32_max);
-        char padded[16];
-        if (usec && *usec != 0 &&
-            std::snprintf(padded, sizeof padded, "%6d", static_cast<int>(*usec)) ==
-                static_cast<int>(number.size()) &&
-            number == padded)
+        // decimal_of reads only the digits that %d writes: "%6d" wrote them
+        // after blanks up to 6 characters, and no blank beyond.
+        if (usec && *usec != 0 && number.size() == std::max<std::size_t>(6, number.size() - blanks))
             header.usec = static_cast<std::int32_t>(*usec);
     }
     if (!header.usec)
@@ -493,12 +595,8 @@ bool is_record_line(std::string_view line)
 
 bool is_last_record_line(std::string_view line)
 {
-    ordered_json ignored;
-    LocalClock unused; // the last line holds no calendar time
-    for (const Layout &layout : layouts)
-        if (read_line(layout.tail.back(), line, ignored, unused).result == LineRead::read)
-            return true;
-    return false;
+    return std::ranges::any_of(
+        layouts, [line](const Layout &layout) { return check_line(layout.tail.back(), line) == LineRead::read; });
 }
 
 } // namespace exlog::codec::capture

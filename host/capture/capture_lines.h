@@ -44,9 +44,13 @@ using Kind = CaptureLine;
 struct LineShape {
     std::string_view label; // empty for the two lines without a label
     Kind kind;
-    const char *key; // the member it gives (the first one, for two)
+    std::string_view key; // the member it gives (the first one, for two)
     std::int64_t min = 0;
     std::int64_t max = 0;
+    // The places in its layout's key_order of key and of the line's second
+    // member (error_type_index, time_utc, jiffies), where it has one.
+    std::size_t slot = 0;
+    std::size_t second_slot = 0;
 };
 
 // A layout's lines: the head, from its first line to the description's
@@ -63,9 +67,24 @@ struct Layout {
 
 const Layout &layout_of(CaptureLayout layout);
 
-// The member `key` of `fields` (an object, or null to become one), added
-// where it is not there; one that is there is found without making a key.
-nlohmann::ordered_json &member_of(nlohmann::ordered_json &fields, const char *key);
+// A record's members as its lines are read: `object` holds every member of
+// its layout at its place in key_order, and `given` those that the text
+// gave (bit i for key_order[i]); the values of the others are whatever they
+// were, to be left out. A try's members, thrown away, go to an object that
+// is not laid out so (null to begin with), and no place is marked.
+// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
+struct FieldsRead {
+    nlohmann::ordered_json object;
+    std::uint64_t given = 0;
+};
+
+// The member `key` at the place `slot` of a laid-out object, marked given;
+// in another object, found by its name or added.
+nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::string_view key);
+
+// Whether `object` holds the members of `layout` in key_order, and only
+// them (FieldsRead).
+bool is_laid_out(const nlohmann::ordered_json &object, const Layout &layout);
 
 // How a message names the line that is due: "'UUID' line".
 std::string due_line_name(const LineShape &shape);
@@ -85,8 +104,11 @@ struct LineRead {
 // and adds the members it gives to `fields`. A calendar time that the time
 // zone shows twice, or never, or beyond 32-bit seconds is read without
 // time_sec and time_utc, and the note says why; `clock` finds the seconds.
-LineRead read_line(const LineShape &shape, std::string_view line, nlohmann::ordered_json &fields,
-                   LocalClock &clock);
+LineRead read_line(const LineShape &shape, std::string_view line, FieldsRead &fields, LocalClock &clock);
+// How read_line would read `line`, without setting members: the same
+// result, found without asking the time zone (whose answer never changes
+// the result, only the note).
+LineRead::Result check_line(const LineShape &shape, std::string_view line);
 
 // The show command's banner "*** Log# N ***": N, or nothing for another line.
 std::optional<std::int32_t> banner_number(std::string_view line);

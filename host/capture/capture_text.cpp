@@ -65,9 +65,7 @@ bool starts_record(CaptureLayout layout, std::string_view text)
     const std::size_t at = capture::leading_blanks(text);
     if (text.size() > CaptureReader::max_line_bytes || at == text.size() || text[at] != first.label.front())
         return false;
-    ordered_json ignored;
-    LocalClock unused; // a first line holds no calendar time
-    return capture::read_line(first, text, ignored, unused).result == LineRead::read;
+    return capture::check_line(first, text) == LineRead::read;
 }
 
 bool starts_record(CaptureLayout layout, const Line &line)
@@ -373,10 +371,19 @@ struct CaptureReader::State {
     // 0 not yet tried, else the LineRead::Result plus 1. Each split tries
     // the same lines at other places, so each line is read once a place.
     std::vector<std::uint8_t> tail_reads;
-    ordered_json scratch_fields; // what the tries read, thrown away
+    capture::FieldsRead fields;         // the record's members as they are read
+    capture::FieldsRead scratch_fields; // a failed try read again for its message, thrown away
+    ordered_json spare_fields;          // a record's members handed back (CaptureReader::recycle)
     std::size_t description_at = 0; // the byte of its first line where its value starts
     // Lines to read again after a record ended or broke off among them.
     std::deque<Line> pending;
+    // Lines held before, kept for the room of their texts: as many as a
+    // record of the common shape holds at once.
+    static constexpr std::size_t max_spare_lines = 16;
+    std::vector<Line> spare;
+    Line held_copy(const Line &line, std::string_view text);
+    void keep_spare(Line &&line);
+    void release_description();
     LocalClock clock; // the seconds of the record's times
 
     void step(const Line &line);
@@ -460,19 +467,22 @@ void CaptureReader::State::give(bool partial)
 {
     // The layout's members lie in order from begin(); those that the text
     // did not give are taken out, and any other (none is the viewer's).
-    auto &laid_out = record.fields.get_ref<ordered_json::object_t &>();
+    auto &laid_out = fields.object.get_ref<ordered_json::object_t &>();
     const std::size_t count = layout->key_order.size();
-    if (laid_out.size() != count ||
-        std::ranges::any_of(laid_out, [](const auto &member) { return member.second.is_discarded(); })) {
-        ordered_json fields = ordered_json::object();
-        auto &members = fields.get_ref<ordered_json::object_t &>();
+    const std::uint64_t all = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    if (laid_out.size() == count && (fields.given & all) == all) {
+        record.fields = std::move(fields.object);
+    } else {
+        record.fields = ordered_json::object();
+        auto &members = record.fields.get_ref<ordered_json::object_t &>();
         members.reserve(count);
-        const auto end = laid_out.begin() + static_cast<std::ptrdiff_t>(std::min(count, laid_out.size()));
-        for (auto member = laid_out.begin(); member != end; ++member)
-            if (!member->second.is_discarded())
+        std::size_t i = 0;
+        for (auto member = laid_out.begin(); member != laid_out.end() && i < count; ++member, ++i)
+            if ((fields.given >> i & 1) != 0)
                 members.emplace_back(member->first, std::move(member->second));
-        record.fields = std::move(fields);
+        fields.object = nullptr;
     }
+    fields.given = 0;
     record.partial = partial;
     if (record.last_line == 0)
         record.last_line = record.first_line;
@@ -511,12 +521,22 @@ void CaptureReader::State::begin(CaptureLayout layout_kind)
     layout = &capture::layout_of(layout_kind);
     record.layout = layout_kind;
     // Every member that the layout's text may give, in the viewer's order,
-    // marked as not given yet: reading a line then sets a member in place.
-    record.fields = ordered_json::object();
-    auto &members = record.fields.get_ref<ordered_json::object_t &>();
-    members.reserve(layout->key_order.size());
-    for (const char *key : layout->key_order)
-        members.emplace_back(key, ordered_json(ordered_json::value_t::discarded));
+    // none given yet: reading a line then sets a member in place. The
+    // object of a record not given, or one handed back, serves again, the
+    // room of its texts with it.
+    if (!capture::is_laid_out(fields.object, *layout)) {
+        if (capture::is_laid_out(spare_fields, *layout)) {
+            fields.object = std::move(spare_fields);
+            spare_fields = nullptr;
+        } else {
+            fields.object = ordered_json::object();
+            auto &members = fields.object.get_ref<ordered_json::object_t &>();
+            members.reserve(layout->key_order.size());
+            for (const char *key : layout->key_order)
+                members.emplace_back(key, nullptr);
+        }
+    }
+    fields.given = 0;
     next = 0;
     lines_read = 0;
     phase = Phase::head;
@@ -528,12 +548,10 @@ void CaptureReader::State::begin(CaptureLayout layout_kind)
 int place_in(const Layout &layout, const Line &line, int after)
 {
     const std::size_t head = layout.head.size();
-    ordered_json ignored;
-    LocalClock unused; // the lines without a label hold no calendar time
     for (std::size_t i = static_cast<std::size_t>(after) + 1; i < head + layout.tail.size(); ++i) {
         const LineShape &shape = i < head ? layout.head[i] : layout.tail[i - head];
         const bool is_it = shape.label.empty()
-                               ? capture::read_line(shape, line.text, ignored, unused).result == LineRead::read
+                               ? capture::check_line(shape, line.text) == LineRead::read
                                                : capture::labeled_value(line.text, shape.label).has_value();
         if (is_it)
             return static_cast<int>(i);
@@ -595,6 +613,37 @@ void CaptureReader::State::other_text(const Line &line)
         fragment = Fragment{};
 }
 
+// A copy of `line` with `text`, written into the room of a spare line.
+Line CaptureReader::State::held_copy(const Line &line, std::string_view text)
+{
+    Line copy;
+    if (!spare.empty()) {
+        copy = std::move(spare.back());
+        spare.pop_back();
+    }
+    copy.number = line.number;
+    copy.text.assign(text);
+    copy.length = line.length;
+    copy.foreign = line.foreign;
+    copy.pieces = line.pieces;
+    return copy;
+}
+
+void CaptureReader::State::keep_spare(Line &&line)
+{
+    if (spare.size() < max_spare_lines)
+        spare.push_back(std::move(line));
+}
+
+// The description's lines given up, their room kept.
+void CaptureReader::State::release_description()
+{
+    for (Line &line : description)
+        keep_spare(std::move(line));
+    description.clear();
+    tail_reads.clear();
+}
+
 void CaptureReader::State::read_again(std::vector<Line>::iterator first, std::vector<Line>::iterator last)
 {
     pending.insert(pending.begin(), std::make_move_iterator(first), std::make_move_iterator(last));
@@ -603,9 +652,10 @@ void CaptureReader::State::read_again(std::vector<Line>::iterator first, std::ve
 void CaptureReader::State::drain()
 {
     while (!pending.empty()) {
-        const Line line = std::move(pending.front());
+        Line line = std::move(pending.front());
         pending.pop_front();
         step(line);
+        keep_spare(std::move(line));
     }
 }
 
@@ -684,9 +734,8 @@ void CaptureReader::State::after_uuid_line(const Line &line)
 {
     phase = Phase::idle;
     const Line uuid = std::exchange(uuid_line, Line{});
-    ordered_json ignored;
-    if (!line.overlong() && capture::read_line(capture::layout_of(CaptureLayout::report).head[1], line.text,
-                                               ignored, clock).result == LineRead::read) {
+    if (!line.overlong() &&
+        capture::check_line(capture::layout_of(CaptureLayout::report).head[1], line.text) == LineRead::read) {
         record = CaptureRecord{};
         record.first_line = uuid.number;
         notes.clear();
@@ -731,11 +780,9 @@ void CaptureReader::State::head_line(const Line &line)
     if (shape.kind == Kind::description && !line.foreign) {
         const std::optional<std::string_view> value = capture::labeled_value(line.text, shape.label);
         if (value) {
-            description.clear();
-            tail_reads.clear();
+            release_description();
             description_at = static_cast<std::size_t>(value->data() - line.text.data());
-            Line first = line;
-            first.text = std::string(*value);
+            Line first = held_copy(line, *value);
             first.length = value->size();
             description.push_back(std::move(first));
             phase = Phase::description;
@@ -745,7 +792,7 @@ void CaptureReader::State::head_line(const Line &line)
     }
     const LineRead got = shape.kind == Kind::description || line.foreign
                               ? LineRead{}
-                              : capture::read_line(shape, line.text, record.fields, clock);
+                              : capture::read_line(shape, line.text, fields, clock);
     switch (got.result) {
     case LineRead::other_line:
         break_off(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
@@ -766,7 +813,7 @@ void CaptureReader::State::head_line(const Line &line)
 
 void CaptureReader::State::description_line(const Line &line)
 {
-    description.push_back(line);
+    description.push_back(held_copy(line, line.text));
     decide(false);
 }
 
@@ -781,7 +828,7 @@ LineRead::Result CaptureReader::State::tail_read(std::size_t i, std::size_t j)
         known = static_cast<std::uint8_t>(
             1 + (line.overlong() || line.foreign
                      ? LineRead::other_line
-                     : capture::read_line(layout->tail[j], line.text, scratch_fields, clock).result));
+                     : capture::check_line(layout->tail[j], line.text)));
     }
     return static_cast<LineRead::Result>(known - 1);
 }
@@ -864,7 +911,7 @@ void CaptureReader::State::decide(bool at_end)
         set_description(best.split);
         for (std::size_t j = best.split; j < through; ++j) {
             const Line &line = description[j];
-            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, record.fields, clock);
+            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, fields, clock);
             if (!got.message.empty())
                 notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
         }
@@ -875,19 +922,21 @@ void CaptureReader::State::decide(bool at_end)
             break_off(best.line, best.column, what);
         read_again(description.begin() + static_cast<std::ptrdiff_t>(through), description.end());
     }
-    description.clear();
-    tail_reads.clear();
+    release_description();
 }
 
 void CaptureReader::State::set_description(std::size_t split)
 {
-    std::string text;
+    ordered_json &member = capture::member_of(fields, layout->head.back().slot, "description");
+    if (!member.is_string())
+        member = std::string();
+    std::string &text = member.get_ref<std::string &>();
+    text.clear();
     for (std::size_t i = 0; i < split; ++i) {
         if (i > 0)
             text += '\n';
         text += description[i].text;
     }
-    capture::member_of(record.fields, "description") = std::move(text);
     note_wraps(split);
 }
 
@@ -897,15 +946,14 @@ void CaptureReader::State::commit(std::size_t split)
     const std::span<const LineShape> tail = layout->tail;
     for (std::size_t j = 0; j < tail.size(); ++j) {
         const Line &line = description[split + j];
-        const LineRead got = capture::read_line(tail[j], line.text, record.fields, clock);
+        const LineRead got = capture::read_line(tail[j], line.text, fields, clock);
         if (!got.message.empty())
             notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
     }
     record.last_line = description[split + tail.size() - 1].number;
     give(false);
     read_again(description.begin() + static_cast<std::ptrdiff_t>(split + tail.size()), description.end());
-    description.clear();
-    tail_reads.clear();
+    release_description();
 }
 
 void CaptureReader::State::end_of_input()
@@ -1041,6 +1089,11 @@ void CaptureReader::feed_overlong(std::size_t length, std::size_t line_number)
 void CaptureReader::finish()
 {
     state_->end_of_input();
+}
+
+void CaptureReader::recycle(nlohmann::ordered_json &&fields)
+{
+    state_->spare_fields = std::move(fields);
 }
 
 std::size_t CaptureReader::held_bytes() const

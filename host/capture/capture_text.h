@@ -176,6 +176,11 @@ public:
     void feed_overlong(std::size_t length, std::size_t line_number);
     // The end of the input: a record still open is given or reported.
     void finish();
+    // The fields of a record given before, handed back once the caller is
+    // done with them: a later record of the same layout is read into them,
+    // its values written into the room that theirs had. Any other value is
+    // let go.
+    void recycle(nlohmann::ordered_json &&fields);
 
     // The bytes of lines held for the lookahead, for tests of the bound.
     std::size_t held_bytes() const;

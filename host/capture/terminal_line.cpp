@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+
+#include "text/byte_words.h"
 
 namespace exlog::codec {
 
@@ -311,7 +314,19 @@ bool is_lines_prompt(std::string_view text)
 
 bool needs_rendering(std::string_view line)
 {
-    return std::any_of(line.begin(), line.end(), [](char c) { return acted_on[static_cast<unsigned char>(c)]; });
+    // Eight bytes at a time past those that are never acted on; a word
+    // with a tab or another byte below 0x20 is looked at byte by byte.
+    namespace w = words;
+    const auto acted = [](char c) { return acted_on[static_cast<unsigned char>(c)]; };
+    std::size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8) {
+        const std::uint64_t word = w::word_at(line, at);
+        if ((w::any_below(word, 0x20) || w::any_equal(word, 0x7F) || w::any_equal(word, 0xC2)) &&
+            std::any_of(line.begin() + static_cast<std::ptrdiff_t>(at),
+                        line.begin() + static_cast<std::ptrdiff_t>(at + 8), acted))
+            return true;
+    }
+    return std::any_of(line.begin() + static_cast<std::ptrdiff_t>(at), line.end(), acted);
 }
 
 std::size_t render_terminal_line(std::string_view line, std::string &out, std::size_t limit)
@@ -356,7 +371,11 @@ std::size_t render_terminal_line(std::string_view line, std::string &out, std::s
 bool is_pager_prompt(std::string_view line)
 {
     const std::string_view text = trimmed(line);
-    return !text.empty() && (text == "(END)" || is_more_prompt(text) || is_lines_prompt(text));
+    // "(END)", "--More--" or "<--- More --->", "lines 1-24": most lines
+    // are told by their first byte.
+    if (text.empty() || (text[0] != '(' && text[0] != '-' && text[0] != '<' && text[0] != 'l'))
+        return false;
+    return text == "(END)" || is_more_prompt(text) || is_lines_prompt(text);
 }
 
 } // namespace exlog::codec

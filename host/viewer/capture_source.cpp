@@ -46,12 +46,13 @@ std::size_t line_end_in(std::string_view bytes)
 ordered_json stamp_json(const codec::CaptureStamp &stamp)
 {
     ordered_json j = ordered_json::object();
+    auto &members = j.get_ref<ordered_json::object_t &>();
     if (stamp.sec)
-        j["sec"] = *stamp.sec;
+        members.emplace_back("sec", *stamp.sec);
     if (stamp.usec)
-        j["usec"] = *stamp.usec;
+        members.emplace_back("usec", *stamp.usec);
     if (stamp.sec)
-        j["utc"] = codec::utc_text(*stamp.sec);
+        members.emplace_back("utc", codec::utc_text(*stamp.sec));
     return j;
 }
 
@@ -83,11 +84,13 @@ struct CaptureEntries::State {
     std::size_t line_number = 0;
     std::string rendered;       // the line as the terminal showed it
 
+    ordered_json spare_entry; // an entry's object handed back, emptied
     void take_record(codec::CaptureRecord &&record);
     void take_problem(codec::CaptureProblem &&problem);
     void read_line();
     void add(std::string_view bytes);
     void feed_line();
+    void feed_bytes(std::string_view held, std::size_t content_end);
 
     // The devices that prompts named, by the line they stood on: a record
     // is given a few lines after its last, when a later prompt may have
@@ -108,27 +111,37 @@ CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool
 
 void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
 {
-    ordered_json j = ordered_json::object();
-    j.get_ref<ordered_json::object_t &>().reserve(10); // the most members below
-    j["source"] = name;
-    j["entry"] = ++entries;
-    if (std::optional<std::string> device = device_before(record.first_line))
-        j["device"] = std::move(*device);
-    j["data_type"] = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
+    CaptureItem item;
+    item.number = ++entries;
+    item.data_type = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
                                                                        : EXCEPTIONLOG_DATA_TYPE_REPORT;
+    // Members added in order, each once: none is looked for. An object
+    // handed back gives its room.
+    item.entry = std::move(spare_entry);
+    spare_entry = nullptr;
+    if (!item.entry.is_object())
+        item.entry = ordered_json::object();
+    auto &members = item.entry.get_ref<ordered_json::object_t &>();
+    members.clear();
+    members.reserve(10); // the most members below
+    members.emplace_back("source", name);
+    members.emplace_back("entry", item.number);
+    if (std::optional<std::string> device = device_before(record.first_line)) {
+        item.device = *device;
+        members.emplace_back("device", std::move(*device));
+    }
+    members.emplace_back("data_type", item.data_type);
     if (record.stamp)
         if (ordered_json stamp = stamp_json(*record.stamp); !stamp.empty())
-            j["stamp"] = std::move(stamp);
+            members.emplace_back("stamp", std::move(stamp));
     if (record.log_number)
-        j["log"] = *record.log_number;
-    j["line"] = record.first_line;
+        members.emplace_back("log", *record.log_number);
+    members.emplace_back("line", record.first_line);
     if (record.partial)
-        j["partial"] = true;
+        members.emplace_back("partial", true);
     if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
-        j["catalogue"] = catalogue->name;
-    j["record"] = std::move(record.fields);
-    CaptureItem item;
-    item.entry = std::move(j);
+        members.emplace_back("catalogue", catalogue->name);
+    members.emplace_back("record", std::move(record.fields));
     ready.push_back(std::move(item));
 }
 
@@ -170,19 +183,30 @@ void CaptureEntries::State::add(std::string_view bytes)
     length += bytes.size();
 }
 
-// The line, as the terminal showed it, to the reader; a pager's prompt
-// left on a line of its own is not text of the listing, and is not fed.
+// The line split off, then ready for the next.
 void CaptureEntries::State::feed_line()
 {
+    feed_bytes(line, content);
+    line.clear();
+    length = 0;
+    content = 0;
+}
+
+// A line (its first held_line_bytes bytes, `content_end` of all its bytes up
+// to its last that is not a blank), as the terminal showed it, to the
+// reader; a pager's prompt left on a line of its own is not text of the
+// listing, and is not fed.
+void CaptureEntries::State::feed_bytes(std::string_view held, std::size_t content_end)
+{
     ++line_number;
-    const std::size_t mark = line_number == 1 && line.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
-    std::string_view text = std::string_view(line).substr(0, std::min(content, line.size()));
-    std::size_t shown = content - mark;
-    if (content <= line.size() && codec::needs_rendering(text)) {
+    const std::size_t mark = line_number == 1 && held.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+    std::string_view text = held.substr(0, std::min(content_end, held.size()));
+    std::size_t shown = content_end - mark;
+    if (content_end <= held.size() && codec::needs_rendering(text)) {
         // Blanks after a return overwrite what stood there: the line is
         // rendered with them, and cut after.
         const std::size_t limit = codec::CaptureReader::max_line_bytes + mark + 1;
-        const std::size_t rendered_length = codec::render_terminal_line(line, rendered, limit);
+        const std::size_t rendered_length = codec::render_terminal_line(held, rendered, limit);
         const std::size_t last = rendered.find_last_not_of(blanks);
         text = std::string_view(rendered).substr(0, last == std::string::npos ? 0 : last + 1);
         shown = (rendered_length > rendered.size() ? rendered_length : text.size()) - std::min(mark, text.size());
@@ -193,9 +217,6 @@ void CaptureEntries::State::feed_line()
         reader.feed_overlong(shown, line_number);
     else if (!codec::is_pager_prompt(text.substr(mark)))
         reader.feed(text, line_number);
-    line.clear();
-    length = 0;
-    content = 0;
 }
 
 // Feeds the next line to the reader, or its end.
@@ -250,6 +271,16 @@ void CaptureEntries::State::read_line()
         }
         const std::string_view rest(chunk.data() + at, end - at);
         const std::size_t stop = line_end_in(rest);
+        if (length == 0 && stop != std::string_view::npos && rest[stop] == '\n') {
+            // A whole line in the chunk, ended by a line feed: read where it lies.
+            const std::string_view whole = rest.substr(0, stop);
+            at += stop + 1;
+            if (line_ends == LineEnds::unknown)
+                line_ends = LineEnds::line_feeds;
+            const std::size_t last = whole.find_last_not_of(blanks);
+            feed_bytes(whole, last == std::string_view::npos ? 0 : last + 1);
+            return;
+        }
         if (stop == std::string_view::npos) {
             add(rest);
             at = end;
@@ -278,6 +309,18 @@ CaptureEntries::CaptureEntries(codec::ByteSource &source, std::string name, std:
 }
 
 CaptureEntries::~CaptureEntries() = default;
+
+void CaptureEntries::recycle(nlohmann::ordered_json &&entry)
+{
+    if (!entry.is_object())
+        return;
+    auto &members = entry.get_ref<ordered_json::object_t &>();
+    if (!members.empty() && members.back().first == "record") {
+        state_->reader.recycle(std::move(members.back().second));
+        members.pop_back();
+    }
+    state_->spare_entry = std::move(entry);
+}
 
 bool CaptureEntries::next(CaptureItem &item)
 {

@@ -59,6 +59,11 @@ namespace exlog::view {
 struct CaptureItem {
     bool is_note = false;
     nlohmann::ordered_json entry; // an entry's --json object (not a note)
+    // Of an entry, as its object gives them: "entry", "data_type", "device"
+    // (empty where none).
+    std::size_t number = 0;
+    int data_type = 0;
+    std::string device;
     // A note: "FILE:LINE:COLUMN: what", for standard error after the
     // program's name.
     std::string note;
@@ -87,6 +92,10 @@ public:
     // line gives is given before the next line is read. Throws what the
     // source throws where it cannot be read.
     bool next(CaptureItem &item);
+    // An entry's object given before, handed back once the caller is done
+    // with it: a later entry is built in its room (its record's fields go
+    // back to the reader).
+    void recycle(nlohmann::ordered_json &&entry);
 
 private:
     struct State;

@@ -36,12 +36,18 @@ public:
                 continue;
             }
             record_met_ = true;
+            // The entry before, where the caller has let it be, lends its
+            // room to this one.
+            if (entry.captured)
+                entries_.recycle(std::move(*entry.captured));
+            std::string place = std::move(entry.place);
             entry = Entry{};
-            entry.source = item.entry.value("source", std::string());
-            entry.number = item.entry.value("entry", std::size_t{0});
-            entry.place = entry.source + ", entry " + std::to_string(entry.number);
-            entry.data_type = item.entry.value("data_type", 0);
-            entry.device = item.entry.value("device", std::string());
+            entry.source = name_;
+            entry.number = item.number;
+            place.assign(entry.source).append(", entry ").append(std::to_string(entry.number));
+            entry.place = std::move(place);
+            entry.data_type = item.data_type;
+            entry.device = std::move(item.device);
             entry.captured = std::move(item.entry);
             return true;
         }

@@ -1,11 +1,13 @@
 #include "viewer/json_text_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
 
+#include "text/byte_words.h"
 #include "text/utf8_text.h"
 
 namespace exlog::view {
@@ -28,10 +30,54 @@ constexpr std::array<char, 256> escapes = [] {
     return of;
 }();
 
+// Whether a byte is written as it is with no check of what follows: ASCII
+// that needs no escape.
+constexpr std::array<bool, 256> plain_bytes = [] {
+    std::array<bool, 256> of{};
+    for (unsigned c = 0; c < 0x80; ++c)
+        of[c] = escapes[c] == 0;
+    return of;
+}();
+
+// Appends `before`, `text` in quotes and `after` at once where every byte
+// of `text` is plain (most texts and every member name): false, appending
+// nothing, where one is not.
+bool is_plain(std::string_view text)
+{
+    namespace w = codec::words;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        const std::uint64_t word = w::word_at(text, i);
+        if (w::any_high(word) || w::any_below(word, 0x20) || w::any_equal(word, '"') || w::any_equal(word, '\\'))
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (!plain_bytes[static_cast<unsigned char>(text[i])])
+            return false;
+    return true;
+}
+
+bool append_plain_string(std::string &out, std::string_view before, std::string_view text, std::string_view after)
+{
+    if (!is_plain(text))
+        return false;
+    const std::size_t at = out.size();
+    out.resize(at + before.size() + text.size() + after.size() + 2);
+    char *to = out.data() + at;
+    to = std::copy(before.begin(), before.end(), to);
+    *to++ = '"';
+    to = std::copy(text.begin(), text.end(), to);
+    *to++ = '"';
+    std::copy(after.begin(), after.end(), to);
+    return true;
+}
+
 } // namespace
 
 void append_json_string(std::string &out, std::string_view text)
 {
+    if (append_plain_string(out, {}, text, {}))
+        return;
     static constexpr char hex[] = "0123456789abcdef";
     const std::size_t start = out.size();
     out += '"';
@@ -80,11 +126,13 @@ void append_json_value(std::string &out, const nlohmann::ordered_json &value)
         out += '{';
         bool first = true;
         for (const auto &[key, member] : value.get_ref<const nlohmann::ordered_json::object_t &>()) {
-            if (!first)
-                out += ',';
+            if (!append_plain_string(out, first ? "" : ",", key, ":")) {
+                if (!first)
+                    out += ',';
+                append_json_string(out, key);
+                out += ':';
+            }
             first = false;
-            append_json_string(out, key);
-            out += ':';
             append_json_value(out, member);
         }
         out += '}';

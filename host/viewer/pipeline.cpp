@@ -146,7 +146,8 @@ void view_inputs(const ViewOptions &options, EntrySink &sink, Report &report)
         sink.take(entry);
         tell_unread(entry, report);
     };
-    // Taken by reference, so that the entry read keeps its storage for the next.
+    // Taken by reference, not moved from: the entry read keeps its storage
+    // (and a capture's source its record's room) for the next.
     const auto chosen = [&](Entry &&entry) {
         const bool skipped = is_skipped(entry);
         const std::optional<std::int32_t> time = order.sorts() ? keys_of(entry, true).time : std::nullopt;

@@ -8,13 +8,19 @@
 
 namespace exlog::test {
 
-CaptureReading read_capture(std::string_view text, codec::CaptureOptions options)
+CaptureReading read_capture(std::string_view text, codec::CaptureOptions options, Fields fields)
 {
     CaptureReading reading;
+    nlohmann::ordered_json handed_back;
     codec::CaptureReader reader(
         [&](codec::CaptureRecord &&record) {
             reading.events.push_back(event_json(record));
-            reading.records.push_back(std::move(record));
+            if (fields == Fields::handed_back) {
+                reading.records.push_back(record);
+                handed_back = std::move(record.fields);
+            } else {
+                reading.records.push_back(std::move(record));
+            }
         },
         [&](codec::CaptureProblem &&problem) {
             reading.events.push_back(event_json(problem));
@@ -27,6 +33,9 @@ CaptureReading read_capture(std::string_view text, codec::CaptureOptions options
         std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos)
             end = text.size();
+        if (!handed_back.is_null())
+            reader.recycle(std::move(handed_back));
+        handed_back = nullptr;
         reader.feed(text.substr(at, end - at), ++number);
         reading.most_held = std::max(reading.most_held, reader.held_bytes());
         at = end + 1;

@@ -22,9 +22,14 @@ struct CaptureReading {
     std::size_t most_held = 0;                  // the most bytes the reader held between two lines
 };
 
+// How the records' fields go once taken: kept alone, or copied and handed
+// back to the reader (CaptureReader::recycle) with their values, as the
+// viewer hands back an entry once it is shown.
+enum class Fields { kept, handed_back };
+
 // Feeds text split at its line feeds (a final line feed ends the last
 // line), numbered from 1, then finishes.
-CaptureReading read_capture(std::string_view text, codec::CaptureOptions options = {});
+CaptureReading read_capture(std::string_view text, codec::CaptureOptions options = {}, Fields fields = Fields::kept);
 
 // {"line", "last_line", "layout", "log_number" or "stamp": {"sec", "usec"},
 // "partial": true where it broke off, "record": fields} and {"problem":

@@ -197,6 +197,20 @@ std::vector<FaultRow> fault_rows()
         {"stamp_of_zero_microseconds",
          joined(edited(report_lines, 2, "Exception Log Record :  Wed Dec 31 23:59:59 1969 (     0 us) ")) + next_log,
          {"2:49: entry header: ' (     0 us)' is not the stamp's microseconds, (N us); they are left out"}, 2, false},
+        // "%6d": blanks up to six characters, none before a longer number.
+        {"stamp_of_microseconds_padded_past_six",
+         joined(edited(report_lines, 2, "Exception Log Record :  Wed Dec 31 23:59:59 1969 (      1 us) ")) + next_log,
+         {"2:49: entry header: ' (      1 us)' is not the stamp's microseconds, (N us); they are left out"}, 2, false},
+        {"stamp_of_seven_digits_after_a_blank",
+         joined(edited(report_lines, 2, "Exception Log Record :  Wed Dec 31 23:59:59 1969 ( 1234567 us) ")) + next_log,
+         {"2:49: entry header: ' ( 1234567 us)' is not the stamp's microseconds, (N us); they are left out"}, 2,
+         false},
+        {"stamp_of_seven_digits",
+         joined(edited(report_lines, 2, "Exception Log Record :  Wed Dec 31 23:59:59 1969 (1234567 us) ")) + next_log,
+         {}, 2},
+        {"stamp_of_negative_microseconds",
+         joined(edited(report_lines, 2, "Exception Log Record :  Wed Dec 31 23:59:59 1969 (    -5 us) ")) + next_log,
+         {}, 2},
         {"stamp_of_another_date",
          joined(edited(report_lines, 2, "Exception Log Record :  Wed Dec 31 1969 23:59:59 (     1 us) ")) + next_log,
          {"2:25: entry header: 'Wed Dec 31 1969 23:59:59' is not a calendar time as ctime writes it (Www Mmm dd "
@@ -253,10 +267,22 @@ protected:
     test::ZoneScope zone{"UTC"};
 };
 
+// The events of a text read with each record's fields handed back to the
+// reader are those read without: no value of a record given before stays
+// in the next, nor a member that the next does not carry.
+void expect_same_when_handed_back(const std::string &text, const test::CaptureReading &kept)
+{
+    const test::CaptureReading handed_back = test::read_capture(text, {}, test::Fields::handed_back);
+    ASSERT_EQ(handed_back.events.size(), kept.events.size());
+    for (std::size_t i = 0; i < kept.events.size(); ++i)
+        EXPECT_EQ(handed_back.events[i], kept.events[i]) << "event " << i;
+}
+
 TEST_P(CaptureFault, IsReportedAtItsPlaceAndTheReadingGoesOn)
 {
     const FaultRow &row = GetParam();
     const test::CaptureReading reading = test::read_capture(row.text);
+    expect_same_when_handed_back(row.text, reading);
     EXPECT_EQ(problem_texts(reading), row.problems);
     for (const codec::CaptureProblem &problem : reading.problems) {
         EXPECT_EQ(problem.record_skipped, row.skipped);
@@ -277,6 +303,54 @@ TEST_P(CaptureFault, IsReportedAtItsPlaceAndTheReadingGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Rows, CaptureFault, testing::ValuesIn(fault_rows()),
                          [](const testing::TestParamInfo<FaultRow> &info) { return std::string(info.param.name); });
+
+// Records one after another, each read into the fields of the one before
+// where they are handed back: fewer members than before (a time that the
+// plug-in could not show, a record broken off), the other layout, a record
+// skipped between two, texts shorter and longer than before.
+struct SequenceRow {
+    const char *name;
+    std::string text;
+    std::vector<std::size_t> members; // of each record given, in order
+};
+
+std::vector<SequenceRow> sequence_rows()
+{
+    const std::string log = joined(log_lines);
+    const std::string unknown_time = joined(edited(log_lines, 15, "Time              : ??? ??? ?? ??:??:?? ????"));
+    const std::string cut_in_the_tail = joined(edited(log_lines, 0, nullptr, 15));
+    const std::string bad_errtype = joined(edited(log_lines, 9, "Errtype           : FATAL"));
+    const std::string short_texts = joined(edited(edited(log_lines, 3, "Device Name       : A"), 12,
+                                                  "Error Description : x"));
+    const std::string report = joined(report_lines);
+    return {
+        {"whole_then_without_its_time", log + unknown_time + log, {18, 16, 18}},
+        {"whole_then_partial_then_whole", log + cut_in_the_tail + "\n" + log, {18, 14, 18}},
+        {"partial_first", cut_in_the_tail + "\n" + log + log, {14, 18, 18}},
+        {"a_skipped_record_between", log + bad_errtype + log, {18, 18}},
+        {"shorter_then_longer_texts", log + short_texts + log, {18, 18, 18}},
+        {"layouts_in_turn", log + report + log + report + report, {18, 16, 18, 16, 16}},
+    };
+}
+
+class CaptureSequence : public testing::TestWithParam<SequenceRow> {
+protected:
+    test::ZoneScope zone{"UTC"};
+};
+
+TEST_P(CaptureSequence, EachRecordHasItsOwnMembersOnly)
+{
+    const SequenceRow &row = GetParam();
+    const test::CaptureReading reading = test::read_capture(row.text);
+    std::vector<std::size_t> members;
+    for (const codec::CaptureRecord &record : reading.records)
+        members.push_back(record.fields.size());
+    EXPECT_EQ(members, row.members);
+    expect_same_when_handed_back(row.text, reading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CaptureSequence, testing::ValuesIn(sequence_rows()),
+                         [](const testing::TestParamInfo<SequenceRow> &info) { return std::string(info.param.name); });
 
 // --- Times in a zone --------------------------------------------------------
 
@@ -454,6 +528,7 @@ bool updating()
 void expect_records_file(const std::string &capture, const std::string &records_file)
 {
     const test::CaptureReading reading = test::read_capture(test::file_text(capture));
+    expect_same_when_handed_back(test::file_text(capture), reading);
     std::string actual;
     for (const ordered_json &event : reading.events)
         actual += event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -76,6 +76,24 @@ TEST(TerminalLine, RendersAsTheTerminalShowedIt)
     EXPECT_FALSE(codec::needs_rendering("Device Id : 16\tcaf\xC3\xA9"));
 }
 
+// Lines long enough to be scanned eight bytes at a time: every byte at
+// every place of a plain line of 19 (two words and a rest) needs rendering
+// exactly where rendering acts on it.
+TEST(TerminalLine, NeedsRenderingForAByteActedOnAnywhere)
+{
+    const std::string plain = "Device Id         :";
+    EXPECT_FALSE(codec::needs_rendering(plain));
+    for (std::size_t at = 0; at < plain.size(); ++at)
+        for (unsigned b = 0; b <= 0xFF; ++b) {
+            std::string line = plain;
+            line[at] = static_cast<char>(b);
+            const bool acted = (b < 0x20 && b != '\t') || b == 0x7F || b == 0xC2;
+            EXPECT_EQ(codec::needs_rendering(line), acted) << "byte " << b << " at " << at;
+        }
+    EXPECT_FALSE(codec::needs_rendering("\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"));
+    EXPECT_TRUE(codec::needs_rendering("\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r"));
+}
+
 TEST(TerminalLine, HoldsAtMostItsLimitAndCountsTheRest)
 {
     std::string out;
@@ -95,7 +113,7 @@ TEST(TerminalLine, TellsAPagersPromptFromText)
         EXPECT_TRUE(codec::is_pager_prompt(prompt)) << prompt;
     for (const char *text : {"", "   ", "More", "--More", "More--", "--More--x", "--More-- of this", "END",
                              "lines 1-", "lines a-b", "line 1-24", "Error Description : --More--",
-                             "-- More -- (42)", "Sys Error         : more"})
+                             "-- More -- (42)", "Sys Error         : more", "(END", "<More>", "(more)"})
         EXPECT_FALSE(codec::is_pager_prompt(text)) << text;
 }
 

@@ -21,14 +21,19 @@ namespace {
 using namespace exlog;
 using nlohmann::ordered_json;
 
+// What the reader gives; handed back, each entry is copied and then given
+// back to it (CaptureEntries::recycle) as the viewer does once it is shown.
 std::vector<view::CaptureItem> items_of(std::string_view text, std::size_t chunk = static_cast<std::size_t>(-1),
-                                        const std::string &name = "capture.txt")
+                                        const std::string &name = "capture.txt", bool handed_back = false)
 {
     codec::MemorySource source(text, chunk);
     view::CaptureEntries entries(source, name, text.substr(0, std::size_t{64} << 10));
     std::vector<view::CaptureItem> items;
-    for (view::CaptureItem item; entries.next(item);)
-        items.push_back(std::move(item));
+    for (view::CaptureItem item; entries.next(item);) {
+        items.push_back(item);
+        if (handed_back && !item.is_note)
+            entries.recycle(std::move(item.entry));
+    }
     return items;
 }
 
@@ -174,6 +179,15 @@ TEST_P(CaptureFiles, GiveTheRecordsAndProblemsBesideThem)
     for (const std::size_t chunk : {static_cast<std::size_t>(-1), std::size_t{1}, std::size_t{2}, std::size_t{7},
                                     std::size_t{4096}})
         EXPECT_EQ(events_text(items_of(text, chunk, file.name), file.name), expected) << "chunks of " << chunk;
+}
+
+// Each entry built in the room of the one before: the same entries.
+TEST_P(CaptureFiles, GiveTheSameWhenEachEntryIsHandedBack)
+{
+    const CaptureFile &file = GetParam();
+    const std::string text = test::file_text(file.path);
+    EXPECT_EQ(events_text(items_of(text, static_cast<std::size_t>(-1), file.name, true), file.name),
+              expected_events(file.records));
 }
 
 // Line ends of any kind, the same lines: all LF, all CR LF, all CR.

@@ -86,6 +86,24 @@ TEST(JsonTextString, EveryByteAloneAndAmongText)
     EXPECT_EQ(differing(texts), std::vector<std::string>{});
 }
 
+// Texts long enough to be checked eight bytes at a time: every byte at
+// every place of a plain text of 19 (two words and a rest), the bytes
+// beside each kind of byte that needs an escape too.
+TEST(JsonTextString, EveryByteAtEveryPlaceOfALongText)
+{
+    const std::string plain = "Port 9 flapping: 0 ";
+    std::vector<std::string> texts = {plain, plain + plain};
+    for (std::size_t at = 0; at < plain.size(); ++at)
+        for (unsigned b = 0; b <= 0xFF; ++b) {
+            std::string text = plain;
+            text[at] = static_cast<char>(b);
+            texts.push_back(text);
+        }
+    for (const unsigned near : {0x1Fu, 0x20u, 0x21u, 0x22u, 0x23u, 0x5Bu, 0x5Cu, 0x5Du, 0x7Fu, 0x80u})
+        texts.push_back("abcdefg" + bytes_of({near}) + "hijklmnopq");
+    EXPECT_EQ(differing(texts), std::vector<std::string>{});
+}
+
 TEST(JsonTextString, EveryPairOfBytes)
 {
     std::vector<std::string> texts;
