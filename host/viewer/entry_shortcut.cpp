@@ -48,11 +48,11 @@ public:
         if (peek() != '"' || static_cast<std::size_t>(end_ - at_) < known.size() + 2 ||
             !same_bytes(at_ + 1, known.data(), known.size()) || at_[known.size() + 1] != '"')
             return false;
-        const char *name = at_;
+        const char *start = at_;
         at_ += known.size() + 2;
         if (take(':'))
             return true;
-        at_ = name;
+        at_ = start;
         return false;
     }
 
@@ -138,11 +138,12 @@ public:
         return at == end || (*at != '.' && *at != 'e' && *at != 'E' && !is_digit(*at));
     }
 
-    bool word(std::string_view word)
+    bool word(std::string_view expected)
     {
-        if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word)
+        if (static_cast<std::size_t>(end_ - at_) < expected.size() ||
+            std::string_view(at_, expected.size()) != expected)
             return false;
-        at_ += word.size();
+        at_ += expected.size();
         return true;
     }
 
@@ -153,9 +154,9 @@ private:
     // time: names are too short for a call of memcmp to pay.
     template <class Word> static Word word_at(const char *at)
     {
-        Word word;
-        std::memcpy(&word, at, sizeof word);
-        return word;
+        Word bytes;
+        std::memcpy(&bytes, at, sizeof bytes);
+        return bytes;
     }
     static bool same_bytes(const char *a, const char *b, std::size_t n)
     {
