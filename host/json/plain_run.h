@@ -1,12 +1,15 @@
 // The run of bytes that a JSON string holds as they are: printable ASCII
 // other than the quote and the backslash. Both quick readers of JSON text
 // scan strings and member names with it; eight bytes are tested at a time
-// while eight remain, in a way that does not depend on byte order.
+// while eight remain (text/byte_words.h), in a way that does not depend on
+// byte order.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+#include "text/byte_words.h"
 
 namespace exlog::codec {
 
@@ -20,11 +23,8 @@ inline constexpr std::array<bool, 256> plain_in_string = [] {
 // Whether the eight bytes of `word` are all plain.
 constexpr bool all_plain(std::uint64_t word)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101U;
-    constexpr std::uint64_t highs = 0x8080808080808080U;
-    const auto has_zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-    const std::uint64_t below_space = (word - ones * 0x20U) & ~word & highs;
-    return ((word & highs) | below_space | has_zero(word ^ (ones * '"')) | has_zero(word ^ (ones * '\\'))) == 0;
+    return !words::any_high(word) && !words::any_below(word, 0x20) && !words::any_equal(word, '"') &&
+           !words::any_equal(word, '\\');
 }
 
 // The first byte from `at` on that is not plain, or `end`.
