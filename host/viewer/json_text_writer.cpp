@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "text/byte_words.h"
+#include "json/plain_run.h"
 #include "text/utf8_text.h"
 
 namespace exlog::view {
@@ -30,36 +30,12 @@ constexpr std::array<char, 256> escapes = [] {
     return of;
 }();
 
-// Whether a byte is written as it is with no check of what follows: ASCII
-// that needs no escape.
-constexpr std::array<bool, 256> plain_bytes = [] {
-    std::array<bool, 256> of{};
-    for (unsigned c = 0; c < 0x80; ++c)
-        of[c] = escapes[c] == 0;
-    return of;
-}();
-
 // Appends `before`, `text` in quotes and `after` at once where every byte
-// of `text` is plain (most texts and every member name): false, appending
-// nothing, where one is not.
-bool is_plain(std::string_view text)
-{
-    namespace w = codec::words;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        const std::uint64_t word = w::word_at(text, i);
-        if (w::any_high(word) || w::any_below(word, 0x20) || w::any_equal(word, '"') || w::any_equal(word, '\\'))
-            return false;
-    }
-    for (; i < text.size(); ++i)
-        if (!plain_bytes[static_cast<unsigned char>(text[i])])
-            return false;
-    return true;
-}
-
+// of `text` is written as it is (most texts and every member name): false,
+// appending nothing, where one is not.
 bool append_plain_string(std::string &out, std::string_view before, std::string_view text, std::string_view after)
 {
-    if (!is_plain(text))
+    if (codec::end_of_plain_run(text.data(), text.data() + text.size()) != text.data() + text.size())
         return false;
     const std::size_t at = out.size();
     out.resize(at + before.size() + text.size() + after.size() + 2);
