@@ -1,8 +1,11 @@
 #include "common/standard_output.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace exlog::host {
 
@@ -18,7 +21,17 @@ void keep(int error)
         first_write_error = error;
 }
 
+// Standard output's buffer: it must outlive every write, the flush at the
+// program's exit among them.
+char output_buffer[std::size_t{64} * 1024];
+
 } // namespace
+
+void buffer_standard_output()
+{
+    if (isatty(STDOUT_FILENO) == 0)
+        std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+}
 
 void flush_standard_output()
 {

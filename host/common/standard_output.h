@@ -12,6 +12,13 @@ namespace exlog::host {
 // The exit status of output that was lost.
 inline constexpr int lost_output_status = 2;
 
+// Gives standard output a buffer of 64 KiB where it is not a terminal,
+// before anything is written to it: the plug-in prints a record in many
+// small pieces, and the C library's own buffer (the file's block, 4 KiB)
+// takes a write(2) for every few records. A terminal keeps its line
+// buffering.
+void buffer_standard_output();
+
 // Flushes standard output, as a program does before it writes to standard
 // error, so that the two keep their order. The error of the first write
 // that failed, in this flush or within a print before it, is kept for the

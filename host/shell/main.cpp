@@ -111,5 +111,6 @@ int show_log(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    host::buffer_standard_output();
     return host::close_standard_output(program, show_log(argc, argv));
 }

@@ -95,5 +95,6 @@ int view_entries(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    host::buffer_standard_output();
     return host::close_standard_output(program, view_entries(argc, argv));
 }
