@@ -66,6 +66,44 @@ template <const auto &Members> constexpr std::size_t slot_of(std::string_view na
     return slot;
 }
 
+// The labels of both layouts, each once: a line's tag names its label by
+// its place here, from 1.
+struct LabelTable {
+    std::array<std::string_view, 32> names{};
+    std::size_t count = 0;
+
+    constexpr std::uint8_t number_of(std::string_view label) const
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            if (names[i] == label)
+                return static_cast<std::uint8_t>(i + 1);
+        return 0;
+    }
+};
+
+constexpr LabelTable labels = [] {
+    LabelTable table;
+    const auto add = [&table](const auto &members) {
+        for (const RecordMember &m : members)
+            if (!m.shown.label.empty() && table.number_of(m.shown.label) == 0)
+                table.names[table.count++] = m.shown.label;
+    };
+    add(log_record_members);
+    add(report_members);
+    return table;
+}();
+constexpr bool labels_end_at_their_colon()
+{
+    for (std::size_t i = 0; i < labels.count; ++i) {
+        const std::string_view label = labels.names[i];
+        if (label.find(':') != std::string_view::npos || label.find('\xC2') != std::string_view::npos ||
+            label.starts_with(' ') || label.ends_with(' '))
+            return false;
+    }
+    return true;
+}
+static_assert(labels_end_at_their_colon(), "a line's label ends at its first colon, and after no blank");
+
 template <const auto &Members, bool Head> constexpr auto lines_of()
 {
     std::array<LineShape, line_count<Members>(Head)> lines{};
@@ -73,8 +111,14 @@ template <const auto &Members, bool Head> constexpr auto lines_of()
     for (std::uint8_t place = 1; place != 0 && n < lines.size(); ++place)
         for (const RecordMember &m : Members)
             if (m.shown.place == place && in_part<Members>(m, Head))
-                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name, m.min, m.max, slot_of<Members>(m.name),
-                                       slot_of<Members>(second_member(m.shown.line))};
+                lines[n++] = LineShape{m.shown.label,
+                                       m.shown.line,
+                                       m.name,
+                                       m.min,
+                                       m.max,
+                                       slot_of<Members>(m.name),
+                                       slot_of<Members>(second_member(m.shown.line)),
+                                       labels.number_of(m.shown.label)};
     return lines;
 }
 
@@ -413,22 +457,40 @@ std::size_t leading_blanks(std::string_view text)
     return at;
 }
 
-std::optional<std::string_view> labeled_value(std::string_view line, std::string_view label)
+LineTag tag_of(std::string_view line)
 {
-    std::size_t at = leading_blanks(line);
-    // Most lines are told by the label's first letter.
-    if (label.empty() || at == line.size() || line[at] != label[0] || line.substr(at, label.size()) != label)
-        return std::nullopt;
-    at += label.size();
-    const std::size_t padding = leading_blanks(line.substr(at));
-    if (padding == 0)
-        return std::nullopt;
-    at += padding;
-    if (at == line.size() || line[at] != ':')
-        return std::nullopt;
-    ++at;
-    at += blank_at(line.substr(at));
-    return line.substr(at);
+    LineTag tag;
+    const std::size_t at = leading_blanks(line);
+    if (at == line.size())
+        return tag;
+    if (line[at] == '(' || line.substr(at, 2) == ", ") {
+        tag.form = line[at] == '(' ? LineTag::paren : LineTag::comma;
+        tag.at = at;
+        return tag;
+    }
+    const std::size_t colon = line.find(':', at);
+    if (colon == std::string_view::npos)
+        return tag;
+    // The padding before the colon, from its end: blanks, tabs and
+    // no-break spaces, at least one.
+    std::size_t end = colon;
+    while (end > at) {
+        if (line[end - 1] == ' ' || line[end - 1] == '\t')
+            --end;
+        else if (end - at >= 2 && line.substr(end - 2, 2) == no_break_space)
+            end -= 2;
+        else
+            break;
+    }
+    if (end == colon)
+        return tag;
+    const std::uint8_t number = labels.number_of(line.substr(at, end - at));
+    if (number == 0)
+        return tag;
+    tag.form = LineTag::labeled;
+    tag.label = number;
+    tag.at = colon + 1 + blank_at(line.substr(colon + 1));
+    return tag;
 }
 
 nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::string_view key)
@@ -479,41 +541,36 @@ std::string due_line_name(const LineShape &shape)
 
 namespace {
 
-LineRead read_line_into(const LineShape &shape, std::string_view line, FieldsRead *fields, LocalClock *clock)
+LineRead read_line_into(const LineShape &shape, std::string_view line, const LineTag &tag, FieldsRead *fields,
+                        LocalClock *clock)
 {
     switch (shape.kind) {
-    case Kind::jiffies_line: {
-        const std::size_t open = leading_blanks(line);
-        if (line.substr(open, 1) != "(")
+    case Kind::jiffies_line:
+        if (tag.form != LineTag::paren)
             return {};
-        return read_jiffies_line(shape, line, open, fields);
-    }
-    case Kind::usec_line: {
-        const std::size_t at = leading_blanks(line);
-        if (line.substr(at, 2) != ", ")
+        return read_jiffies_line(shape, line, tag.at, fields);
+    case Kind::usec_line:
+        if (tag.form != LineTag::comma)
             return {};
-        return read_usec_line(shape, line, at, fields);
-    }
-    default: {
-        const std::optional<std::string_view> value = labeled_value(line, shape.label);
-        if (!value)
+        return read_usec_line(shape, line, tag.at, fields);
+    default:
+        if (tag.form != LineTag::labeled || tag.label != shape.label_number)
             return {};
-        return read_labeled(shape, *value, static_cast<std::size_t>(value->data() - line.data()), fields,
-                            clock);
-    }
+        return read_labeled(shape, line.substr(tag.at), tag.at, fields, clock);
     }
 }
 
 } // namespace
 
-LineRead read_line(const LineShape &shape, std::string_view line, FieldsRead &fields, LocalClock &clock)
+LineRead read_line(const LineShape &shape, std::string_view line, const LineTag &tag, FieldsRead &fields,
+                   LocalClock &clock)
 {
-    return read_line_into(shape, line, &fields, &clock);
+    return read_line_into(shape, line, tag, &fields, &clock);
 }
 
-LineRead::Result check_line(const LineShape &shape, std::string_view line)
+LineRead::Result check_line(const LineShape &shape, std::string_view line, const LineTag &tag)
 {
-    return read_line_into(shape, line, nullptr, nullptr).result;
+    return read_line_into(shape, line, tag, nullptr, nullptr).result;
 }
 
 std::optional<std::int32_t> banner_number(std::string_view line)
@@ -583,20 +640,16 @@ HeaderRead read_header(std::string_view line, LocalClock &clock)
     return header;
 }
 
-bool is_record_line(std::string_view line)
+bool is_record_line(std::string_view line, const LineTag &tag)
 {
-    for (const Layout &layout : layouts)
-        for (const auto lines : {layout.head, layout.tail})
-            for (const LineShape &shape : lines)
-                if (!shape.label.empty() && labeled_value(line, shape.label))
-                    return true;
-    return is_last_record_line(line);
+    return tag.form == LineTag::labeled || is_last_record_line(line, tag);
 }
 
-bool is_last_record_line(std::string_view line)
+bool is_last_record_line(std::string_view line, const LineTag &tag)
 {
-    return std::ranges::any_of(
-        layouts, [line](const Layout &layout) { return check_line(layout.tail.back(), line) == LineRead::read; });
+    return std::ranges::any_of(layouts, [line, &tag](const Layout &layout) {
+        return check_line(layout.tail.back(), line, tag) == LineRead::read;
+    });
 }
 
 } // namespace exlog::codec::capture

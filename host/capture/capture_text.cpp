@@ -32,6 +32,7 @@ struct Line {
     bool foreign = false;
     // Lines joined into it from a terminal's wrap (the next ones by number).
     std::size_t pieces = 1;
+    capture::LineTag tag; // of text
 
     bool overlong() const { return length > CaptureReader::max_line_bytes; }
 };
@@ -55,35 +56,37 @@ const LineShape &first_shape(CaptureLayout layout)
     return capture::layout_of(layout).head.front();
 }
 
-// Whether a line (all of it: no longer than max_line_bytes) is the first
-// field of a record of this layout, with a value that reads: only then does
-// it start a record where none is open. Most lines fail at the label's
-// first letter, before anything is read.
-bool starts_record(CaptureLayout layout, std::string_view text)
+// Whether a line (all of it: no longer than max_line_bytes; `tag` its
+// tag_of) is the first field of a record of this layout, with a value that
+// reads: only then does it start a record where none is open.
+bool starts_record(CaptureLayout layout, std::string_view text, const capture::LineTag &tag)
 {
-    const LineShape &first = first_shape(layout);
-    const std::size_t at = capture::leading_blanks(text);
-    if (text.size() > CaptureReader::max_line_bytes || at == text.size() || text[at] != first.label.front())
-        return false;
-    return capture::check_line(first, text) == LineRead::read;
+    return text.size() <= CaptureReader::max_line_bytes &&
+           capture::check_line(first_shape(layout), text, tag) == LineRead::read;
 }
 
 bool starts_record(CaptureLayout layout, const Line &line)
 {
-    return !line.overlong() && starts_record(layout, std::string_view(line.text));
+    return !line.overlong() && starts_record(layout, line.text, line.tag);
 }
 
 // Whether a line is a banner, an entry header or a line of a record.
-bool is_listing_line(std::string_view text)
+bool is_listing_line(const Line &line)
 {
-    return capture::banner_number(text) || capture::is_header(text) || capture::is_record_line(text);
+    return capture::banner_number(line.text) || capture::is_header(line.text) ||
+           capture::is_record_line(line.text, line.tag);
 }
 
 // Whether a line starts a record where none is open, ignoring what follows.
-bool is_record_start(std::string_view text)
+bool is_record_start(std::string_view text, const capture::LineTag &tag)
 {
     return capture::banner_number(text) || capture::is_header(text) ||
-           starts_record(CaptureLayout::log_record, text) || starts_record(CaptureLayout::report, text);
+           starts_record(CaptureLayout::log_record, text, tag) || starts_record(CaptureLayout::report, text, tag);
+}
+
+bool is_record_start(std::string_view text)
+{
+    return is_record_start(text, capture::tag_of(text));
 }
 
 // The best reason why no split of a description leaves a valid tail: the
@@ -551,8 +554,8 @@ int place_in(const Layout &layout, const Line &line, int after)
     for (std::size_t i = static_cast<std::size_t>(after) + 1; i < head + layout.tail.size(); ++i) {
         const LineShape &shape = i < head ? layout.head[i] : layout.tail[i - head];
         const bool is_it = shape.label.empty()
-                               ? capture::check_line(shape, line.text) == LineRead::read
-                                               : capture::labeled_value(line.text, shape.label).has_value();
+                               ? capture::check_line(shape, line.text, line.tag) == LineRead::read
+                               : line.tag.form == capture::LineTag::labeled && line.tag.label == shape.label_number;
         if (is_it)
             return static_cast<int>(i);
     }
@@ -562,7 +565,7 @@ int place_in(const Layout &layout, const Line &line, int after)
 void CaptureReader::State::stray(const Line &line)
 {
     if (in_fragment) {
-        in_fragment = !capture::is_last_record_line(line.text);
+        in_fragment = !capture::is_last_record_line(line.text, line.tag);
         return;
     }
     const CaptureLayout kinds[] = {CaptureLayout::log_record, CaptureLayout::report};
@@ -597,7 +600,7 @@ void CaptureReader::State::stray(const Line &line)
                     std::string(not_shown));
         fragment.reported = true;
     }
-    if (capture::is_last_record_line(line.text))
+    if (capture::is_last_record_line(line.text, line.tag))
         fragment = Fragment{};
 }
 
@@ -626,6 +629,7 @@ Line CaptureReader::State::held_copy(const Line &line, std::string_view text)
     copy.length = line.length;
     copy.foreign = line.foreign;
     copy.pieces = line.pieces;
+    copy.tag = line.tag;
     return copy;
 }
 
@@ -724,7 +728,7 @@ void CaptureReader::State::idle_line(const Line &line)
         phase = Phase::after_uuid;
         return;
     }
-    if (capture::is_record_line(line.text))
+    if (capture::is_record_line(line.text, line.tag))
         stray(line);
     else
         other_text(line);
@@ -735,7 +739,8 @@ void CaptureReader::State::after_uuid_line(const Line &line)
     phase = Phase::idle;
     const Line uuid = std::exchange(uuid_line, Line{});
     if (!line.overlong() &&
-        capture::check_line(capture::layout_of(CaptureLayout::report).head[1], line.text) == LineRead::read) {
+        capture::check_line(capture::layout_of(CaptureLayout::report).head[1], line.text, line.tag) ==
+            LineRead::read) {
         record = CaptureRecord{};
         record.first_line = uuid.number;
         notes.clear();
@@ -754,7 +759,8 @@ void CaptureReader::State::after_header_line(const Line &line)
     if (line.text.empty() && !line.overlong() && !line.foreign)
         return; // the empty line under the header
     for (const CaptureLayout kind : {CaptureLayout::log_record, CaptureLayout::report}) {
-        if (!line.overlong() && !line.foreign && capture::labeled_value(line.text, first_shape(kind).label)) {
+        if (!line.overlong() && !line.foreign && line.tag.form == capture::LineTag::labeled &&
+            line.tag.label == first_shape(kind).label_number) {
             begin(kind);
             headed = true;
             head_line(line);
@@ -778,12 +784,12 @@ void CaptureReader::State::head_line(const Line &line)
         return;
     }
     if (shape.kind == Kind::description && !line.foreign) {
-        const std::optional<std::string_view> value = capture::labeled_value(line.text, shape.label);
-        if (value) {
+        if (line.tag.form == capture::LineTag::labeled && line.tag.label == shape.label_number) {
             release_description();
-            description_at = static_cast<std::size_t>(value->data() - line.text.data());
-            Line first = held_copy(line, *value);
-            first.length = value->size();
+            description_at = line.tag.at;
+            Line first = held_copy(line, std::string_view(line.text).substr(description_at));
+            first.length = first.text.size();
+            first.tag = capture::tag_of(first.text);
             description.push_back(std::move(first));
             phase = Phase::description;
             ++lines_read;
@@ -792,7 +798,7 @@ void CaptureReader::State::head_line(const Line &line)
     }
     const LineRead got = shape.kind == Kind::description || line.foreign
                               ? LineRead{}
-                              : capture::read_line(shape, line.text, fields, clock);
+                              : capture::read_line(shape, line.text, line.tag, fields, clock);
     switch (got.result) {
     case LineRead::other_line:
         break_off(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
@@ -828,7 +834,7 @@ LineRead::Result CaptureReader::State::tail_read(std::size_t i, std::size_t j)
         known = static_cast<std::uint8_t>(
             1 + (line.overlong() || line.foreign
                      ? LineRead::other_line
-                     : capture::check_line(layout->tail[j], line.text)));
+                     : capture::check_line(layout->tail[j], line.text, line.tag)));
     }
     return static_cast<LineRead::Result>(known - 1);
 }
@@ -872,7 +878,7 @@ void CaptureReader::State::decide(bool at_end)
                 continue;
             }
             if (result == LineRead::bad_value) {
-                const LineRead got = capture::read_line(tail[j], line.text, scratch_fields, clock);
+                const LineRead got = capture::read_line(tail[j], line.text, line.tag, scratch_fields, clock);
                 failed(matched, Failure::bad_value(line.number, column_in(line, got.column_byte), got.message));
             } else {
                 failed(matched, Failure::other_line(line, tail[j]));
@@ -911,7 +917,7 @@ void CaptureReader::State::decide(bool at_end)
         set_description(best.split);
         for (std::size_t j = best.split; j < through; ++j) {
             const Line &line = description[j];
-            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, fields, clock);
+            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, line.tag, fields, clock);
             if (!got.message.empty())
                 notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
         }
@@ -946,7 +952,7 @@ void CaptureReader::State::commit(std::size_t split)
     const std::span<const LineShape> tail = layout->tail;
     for (std::size_t j = 0; j < tail.size(); ++j) {
         const Line &line = description[split + j];
-        const LineRead got = capture::read_line(tail[j], line.text, fields, clock);
+        const LineRead got = capture::read_line(tail[j], line.text, line.tag, fields, clock);
         if (!got.message.empty())
             notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
     }
@@ -996,20 +1002,32 @@ void CaptureReader::State::condition(Line &line)
         line.length -= bytes;
     };
     std::optional<std::size_t> taken;
-    if (prefix)
+    if (prefix) {
         taken = prefix->taken_from(line.text);
-    if (taken && is_record_start(std::string_view(line.text).substr(*taken))) {
-        take_off(*taken);
-        return;
+        if (taken) {
+            const std::string_view rest = std::string_view(line.text).substr(*taken);
+            line.tag = capture::tag_of(rest);
+            if (is_record_start(rest, line.tag)) {
+                take_off(*taken);
+                return;
+            }
+        }
     }
     // Where the prefix took nothing, the whole line was tried just now.
-    if ((!taken || *taken != 0) && is_record_start(line.text)) {
-        prefix = Prefix{};
-        return;
+    if (!taken || *taken != 0) {
+        const capture::LineTag whole = capture::tag_of(line.text);
+        if (is_record_start(line.text, whole)) {
+            prefix = Prefix{};
+            line.tag = whole;
+            return;
+        }
+        if (!taken)
+            line.tag = whole;
     }
     if (std::optional<Prefix> learnt = learnt_prefix(line.text); learnt && learnt != prefix) {
         prefix = std::move(learnt);
         take_off(*prefix->taken_from(line.text));
+        line.tag = capture::tag_of(line.text);
         return;
     }
     if (taken)
@@ -1024,13 +1042,14 @@ void CaptureReader::State::take(Line &line)
 {
     const std::size_t width = options.wrap_width;
     if (wrapping) {
-        if (!line.overlong() && !line.foreign && !line.text.empty() && !is_listing_line(line.text)) {
+        if (!line.overlong() && !line.foreign && !line.text.empty() && !is_listing_line(line)) {
             Line &joined = *wrapping;
             const bool full = is_width(line.text, width);
             if (!joined.overlong())
                 joined.text += line.text.substr(0, CaptureReader::max_line_bytes - joined.text.size());
             joined.length += line.length;
             ++joined.pieces;
+            joined.tag = capture::tag_of(joined.text);
             if (!full)
                 flush_wrap();
             return;
@@ -1082,7 +1101,7 @@ void CaptureReader::feed(std::string_view line, std::size_t line_number)
 
 void CaptureReader::feed_overlong(std::size_t length, std::size_t line_number)
 {
-    Line line{line_number, std::string(), std::max(length, max_line_bytes + 1)};
+    Line line{line_number, std::string(), std::max(length, max_line_bytes + 1), false, 1, {}};
     state_->take(line);
 }
 
@@ -1109,7 +1128,7 @@ std::size_t CaptureReader::held_bytes() const
 bool is_capture_line(std::string_view line)
 {
     line = without_trailing_blanks(line);
-    if (capture::banner_number(line) || capture::is_header(line) || capture::is_record_line(line))
+    if (capture::banner_number(line) || capture::is_header(line) || capture::is_record_line(line, capture::tag_of(line)))
         return true;
     return learnt_prefix(line).has_value();
 }
