@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <vector>
 
@@ -71,12 +72,19 @@ template <const auto &Members> constexpr std::size_t slot_of(std::string_view na
 struct LabelTable {
     std::array<std::string_view, 32> names{};
     std::size_t count = 0;
+    // Bit i for names[i], by the label's length: a text is compared with
+    // the labels of its length alone.
+    std::array<std::uint32_t, label_width + 1> of_length{};
 
     constexpr std::uint8_t number_of(std::string_view label) const
     {
-        for (std::size_t i = 0; i < count; ++i)
-            if (names[i] == label)
+        if (label.empty() || label.size() >= of_length.size())
+            return 0;
+        for (std::uint32_t bits = of_length[label.size()]; bits != 0; bits &= bits - 1) {
+            const auto i = static_cast<std::size_t>(std::countr_zero(bits));
+            if (names[i][0] == label[0] && names[i] == label)
                 return static_cast<std::uint8_t>(i + 1);
+        }
         return 0;
     }
 };
@@ -85,8 +93,10 @@ constexpr LabelTable labels = [] {
     LabelTable table;
     const auto add = [&table](const auto &members) {
         for (const RecordMember &m : members)
-            if (!m.shown.label.empty() && table.number_of(m.shown.label) == 0)
+            if (!m.shown.label.empty() && table.number_of(m.shown.label) == 0) {
+                table.of_length[m.shown.label.size()] |= std::uint32_t{1} << table.count;
                 table.names[table.count++] = m.shown.label;
+            }
     };
     add(log_record_members);
     add(report_members);
@@ -460,7 +470,9 @@ std::size_t leading_blanks(std::string_view text)
 LineTag tag_of(std::string_view line)
 {
     LineTag tag;
-    const std::size_t at = leading_blanks(line);
+    // Most lines start at their label.
+    const std::size_t at =
+        line.empty() || (line[0] != ' ' && line[0] != '\t' && line[0] != no_break_space[0]) ? 0 : leading_blanks(line);
     if (at == line.size())
         return tag;
     if (line[at] == '(' || line.substr(at, 2) == ", ") {

@@ -78,10 +78,17 @@ bool is_listing_line(const Line &line)
 }
 
 // Whether a line starts a record where none is open, ignoring what follows.
+// A banner and an entry header carry no label, and are told by their first
+// byte first.
 bool is_record_start(std::string_view text, const capture::LineTag &tag)
 {
-    return capture::banner_number(text) || capture::is_header(text) ||
-           starts_record(CaptureLayout::log_record, text, tag) || starts_record(CaptureLayout::report, text, tag);
+    if (tag.form == capture::LineTag::labeled)
+        return (tag.label == first_shape(CaptureLayout::log_record).label_number &&
+                starts_record(CaptureLayout::log_record, text, tag)) ||
+               (tag.label == first_shape(CaptureLayout::report).label_number &&
+                starts_record(CaptureLayout::report, text, tag));
+    return !text.empty() && ((text[0] == '*' && capture::banner_number(text)) ||
+                             (text[0] == 'E' && capture::is_header(text)));
 }
 
 bool is_record_start(std::string_view text)
@@ -218,6 +225,23 @@ StampRead stamp_at(std::string_view text)
     return StampRead{form, at};
 }
 
+bool is_quote_or_indent_byte(char c)
+{
+    return c == '>' || c == ' ' || c == '\t';
+}
+
+// Whether a time stamp may start `text` (stamp_at): a digit, or a capital
+// letter with a blank three bytes on, first or after a bracket. Tells most
+// lines from a stamp before stamp_at reads one.
+bool may_start_stamp(std::string_view text)
+{
+    const std::size_t at = text.starts_with("[") ? 1 : 0;
+    if (at >= text.size())
+        return false;
+    const char c = text[at];
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z' && at + 3 < text.size() && text[at + 3] == ' ');
+}
+
 bool is_quote_or_indent(std::string_view text)
 {
     return text.find_first_not_of("> \t") == std::string_view::npos;
@@ -237,6 +261,8 @@ struct Prefix {
     // blanks cut off, is taken whole.
     std::optional<std::size_t> taken_from(std::string_view line) const
     {
+        if (stamp == StampForm::none && literal.empty())
+            return 0; // the listing's own lines, as the plug-in printed them
         std::size_t at = 0;
         if (stamp != StampForm::none) {
             const StampRead found = stamp_at(line);
@@ -290,7 +316,8 @@ std::optional<Prefix> learnt_prefix(std::string_view line)
     static constexpr std::string_view starts[] = {"*** Log# ", "Exception Log Record :", "Device Id", "UUID"};
     // Every prefix that prefix_of knows is quoting or an indent, or starts
     // with a time stamp that reads the same in the whole line.
-    if (line.empty() || (!is_quote_or_indent(line.substr(0, 1)) && stamp_at(line).form == StampForm::none))
+    if (line.empty() ||
+        (!is_quote_or_indent_byte(line[0]) && (!may_start_stamp(line) || stamp_at(line).form == StampForm::none)))
         return std::nullopt;
     std::size_t best = std::string_view::npos;
     for (const std::string_view start : starts)
