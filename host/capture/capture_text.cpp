@@ -47,8 +47,10 @@ std::string shown(const Line &line)
 
 std::string_view without_trailing_blanks(std::string_view text)
 {
-    const std::size_t end = text.find_last_not_of(" \t\r");
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'))
+        --end;
+    return text.substr(0, end);
 }
 
 const LineShape &first_shape(CaptureLayout layout)
@@ -316,8 +318,21 @@ std::optional<Prefix> learnt_prefix(std::string_view line)
     static constexpr std::string_view starts[] = {"*** Log# ", "Exception Log Record :", "Device Id", "UUID"};
     // Every prefix that prefix_of knows is quoting or an indent, or starts
     // with a time stamp that reads the same in the whole line.
-    if (line.empty() ||
-        (!is_quote_or_indent_byte(line[0]) && (!may_start_stamp(line) || stamp_at(line).form == StampForm::none)))
+    if (line.empty())
+        return std::nullopt;
+    if (is_quote_or_indent_byte(line[0])) {
+        // No stamp starts so: quoting or an indent alone, which ends where
+        // the record's first line starts.
+        std::size_t at = 1;
+        while (at < line.size() && is_quote_or_indent_byte(line[at]))
+            ++at;
+        const std::string_view rest = line.substr(at);
+        if (!std::ranges::any_of(starts, [rest](std::string_view start) { return rest.starts_with(start); }) ||
+            !is_record_start(rest))
+            return std::nullopt;
+        return prefix_of(line.substr(0, at));
+    }
+    if (!may_start_stamp(line) || stamp_at(line).form == StampForm::none)
         return std::nullopt;
     std::size_t best = std::string_view::npos;
     for (const std::string_view start : starts)
@@ -401,6 +416,16 @@ struct CaptureReader::State {
     // 0 not yet tried, else the LineRead::Result plus 1. Each split tries
     // the same lines at other places, so each line is read once a place.
     std::vector<std::uint8_t> tail_reads;
+    // The splits followed as the lines come: for split k (description[0, k)
+    // the description) at k - 1, how many of the tail's lines after it read
+    // so far, or ruled_out where one did not; no split longer than those is
+    // one once splits_closed (its description outgrows the field, or holds
+    // a line that no description can).
+    static constexpr std::uint8_t ruled_out = 0xFF;
+    std::vector<std::uint8_t> splits;
+    std::size_t splits_bytes = 0; // the description's bytes of the longest split
+    bool splits_closed = false;
+    std::size_t follow_splits(bool &waiting);
     capture::FieldsRead fields;         // the record's members as they are read
     capture::FieldsRead scratch_fields; // a failed try read again for its message, thrown away
     ordered_json spare_fields;          // a record's members handed back (CaptureReader::recycle)
@@ -673,6 +698,9 @@ void CaptureReader::State::release_description()
         keep_spare(std::move(line));
     description.clear();
     tail_reads.clear();
+    splits.clear();
+    splits_bytes = 0;
+    splits_closed = false;
 }
 
 void CaptureReader::State::read_again(std::vector<Line>::iterator first, std::vector<Line>::iterator last)
@@ -866,6 +894,46 @@ LineRead::Result CaptureReader::State::tail_read(std::size_t i, std::size_t j)
     return static_cast<LineRead::Result>(known - 1);
 }
 
+// Follows the splits with the lines held, each line read once at each place
+// (decide's rules): the longest split whose tail reads whole, or 0, and
+// whether a split is waited for.
+std::size_t CaptureReader::State::follow_splits(bool &waiting)
+{
+    const std::size_t held = description.size();
+    const std::size_t tail = layout->tail.size();
+    while (!splits_closed && splits.size() < held) {
+        const std::size_t k = splits.size() + 1;
+        if (k > 1) {
+            const Line &last = description[k - 1];
+            if (last.overlong() || last.foreign) {
+                splits_closed = true;
+                break;
+            }
+            splits_bytes += 1 + last.text.size();
+        } else {
+            splits_bytes = description[0].text.size();
+        }
+        if (splits_bytes > layout->description_size) {
+            splits_closed = true;
+            break;
+        }
+        splits.push_back(0);
+    }
+    waiting = false;
+    std::size_t valid = 0;
+    for (std::size_t k = 1; k <= splits.size(); ++k) {
+        std::uint8_t &matched = splits[k - 1];
+        while (matched != ruled_out && matched < tail && k + matched < held)
+            matched = tail_read(k + matched, matched) == LineRead::read ? static_cast<std::uint8_t>(matched + 1)
+                                                                         : ruled_out;
+        if (matched == tail)
+            valid = k;
+        else if (matched != ruled_out)
+            waiting = true;
+    }
+    return valid;
+}
+
 // Tries every split of the lines held: description[0, k) the description,
 // then the tail's lines. A split whose description outgrows its field is no
 // candidate; one whose tail has not been fed in full is waited for, unless
@@ -873,6 +941,18 @@ LineRead::Result CaptureReader::State::tail_read(std::size_t i, std::size_t j)
 // valid tail is the record; with none, the record broke off.
 void CaptureReader::State::decide(bool at_end)
 {
+    if (!at_end) {
+        // As the lines come, each split is followed from where it was; all
+        // of them are tried again below only to tell why none is valid.
+        bool waiting = false;
+        const std::size_t valid = follow_splits(waiting);
+        if (waiting)
+            return;
+        if (valid != 0) {
+            commit(valid);
+            return;
+        }
+    }
     const std::span<const LineShape> tail = layout->tail;
     const std::size_t held = description.size();
     std::size_t size = description[0].text.size();
