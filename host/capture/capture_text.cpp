@@ -23,18 +23,69 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view not_shown = "; not shown";
 
 // A line as the reader holds it: trailing blanks cut off, and no more than
-// max_line_bytes of it kept.
+// max_line_bytes of it kept. The line being fed is read where the caller
+// has it; a copy, which the reader keeps past the call, holds its text in
+// its own room (and a line moved keeps what it was).
 struct Line {
     std::size_t number = 0;
-    std::string text;
+    std::string_view text;  // all of room where held
     std::size_t length = 0; // of the whole line
     // The line lacks the prefix of the record being read: none of its lines.
     bool foreign = false;
     // Lines joined into it from a terminal's wrap (the next ones by number).
     std::size_t pieces = 1;
     capture::LineTag tag; // of text
+    bool held = false;
+    std::string room;
+
+    Line() = default;
+    Line(std::size_t number_, std::size_t length_) : number(number_), length(length_) {}
+    Line(const Line &other) { *this = other; }
+    Line(Line &&other) noexcept { *this = std::move(other); }
+    ~Line() = default;
+
+    Line &operator=(const Line &other)
+    {
+        if (this != &other) {
+            take_place_of(other);
+            hold(other.text);
+        }
+        return *this;
+    }
+    Line &operator=(Line &&other) noexcept
+    {
+        if (this != &other) {
+            take_place_of(other);
+            held = other.held;
+            if (held) {
+                room = std::move(other.room);
+                text = room;
+            } else {
+                text = other.text;
+            }
+        }
+        return *this;
+    }
+
+    // `bytes` as its text, written into its room.
+    void hold(std::string_view bytes)
+    {
+        room.assign(bytes);
+        text = room;
+        held = true;
+    }
 
     bool overlong() const { return length > CaptureReader::max_line_bytes; }
+
+private:
+    void take_place_of(const Line &other)
+    {
+        number = other.number;
+        length = other.length;
+        foreign = other.foreign;
+        pieces = other.pieces;
+        tag = other.tag;
+    }
 };
 
 // How a message shows a line that it found.
@@ -480,7 +531,7 @@ void CaptureReader::State::problem(std::size_t line, std::size_t column, std::st
 
 std::size_t CaptureReader::State::column_in(const Line &line, std::size_t byte) const
 {
-    return column_of(std::string_view(line.text).substr(0, std::min(byte, line.text.size())));
+    return column_of(line.text.substr(0, std::min(byte, line.text.size())));
 }
 
 std::string CaptureReader::State::record_name() const
@@ -677,7 +728,7 @@ Line CaptureReader::State::held_copy(const Line &line, std::string_view text)
         spare.pop_back();
     }
     copy.number = line.number;
-    copy.text.assign(text);
+    copy.hold(text);
     copy.length = line.length;
     copy.foreign = line.foreign;
     copy.pieces = line.pieces;
@@ -842,7 +893,7 @@ void CaptureReader::State::head_line(const Line &line)
         if (line.tag.form == capture::LineTag::labeled && line.tag.label == shape.label_number) {
             release_description();
             description_at = line.tag.at;
-            Line first = held_copy(line, std::string_view(line.text).substr(description_at));
+            Line first = held_copy(line, line.text.substr(description_at));
             first.length = first.text.size();
             first.tag = capture::tag_of(first.text);
             description.push_back(std::move(first));
@@ -1105,14 +1156,14 @@ void CaptureReader::State::end_of_input()
 void CaptureReader::State::condition(Line &line)
 {
     const auto take_off = [&line](std::size_t bytes) {
-        line.text.erase(0, bytes);
+        line.text.remove_prefix(bytes);
         line.length -= bytes;
     };
     std::optional<std::size_t> taken;
     if (prefix) {
         taken = prefix->taken_from(line.text);
         if (taken) {
-            const std::string_view rest = std::string_view(line.text).substr(*taken);
+            const std::string_view rest = line.text.substr(*taken);
             line.tag = capture::tag_of(rest);
             if (is_record_start(rest, line.tag)) {
                 take_off(*taken);
@@ -1152,8 +1203,10 @@ void CaptureReader::State::take(Line &line)
         if (!line.overlong() && !line.foreign && !line.text.empty() && !is_listing_line(line)) {
             Line &joined = *wrapping;
             const bool full = is_width(line.text, width);
-            if (!joined.overlong())
-                joined.text += line.text.substr(0, CaptureReader::max_line_bytes - joined.text.size());
+            if (!joined.overlong()) {
+                joined.room.append(line.text.substr(0, CaptureReader::max_line_bytes - joined.text.size()));
+                joined.text = joined.room;
+            }
             joined.length += line.length;
             ++joined.pieces;
             joined.tag = capture::tag_of(joined.text);
@@ -1164,7 +1217,7 @@ void CaptureReader::State::take(Line &line)
         flush_wrap();
     }
     if (width != 0 && !line.overlong() && is_width(line.text, width)) {
-        wrapping = std::move(line);
+        wrapping = line; // held: lines are joined to it
         return;
     }
     step(line);
@@ -1198,7 +1251,8 @@ void CaptureReader::feed(std::string_view line, std::size_t line_number)
     line = without_trailing_blanks(line);
     Line &held = state_->incoming;
     held.number = line_number;
-    held.text.assign(line.substr(0, max_line_bytes));
+    held.text = line.substr(0, max_line_bytes);
+    held.held = false;
     held.length = line.size();
     held.foreign = false;
     held.pieces = 1;
@@ -1208,7 +1262,7 @@ void CaptureReader::feed(std::string_view line, std::size_t line_number)
 
 void CaptureReader::feed_overlong(std::size_t length, std::size_t line_number)
 {
-    Line line{line_number, std::string(), std::max(length, max_line_bytes + 1), false, 1, {}};
+    Line line(line_number, std::max(length, max_line_bytes + 1));
     state_->take(line);
 }
 

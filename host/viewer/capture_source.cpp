@@ -68,7 +68,9 @@ struct CaptureEntries::State {
     std::deque<CaptureItem> ready;
     codec::CaptureReader reader;
 
-    std::array<char, 4096> chunk{};
+    // As much as the JSON readers take at a time: fewer reads, and the
+    // lines that span two chunks, copied, are fewer.
+    std::array<char, std::size_t{64} << 10> chunk{};
     std::size_t at = 0;
     std::size_t end = 0;
     bool ended = false; // the source, and the reader fed its end
