@@ -239,7 +239,6 @@ bool read_ports(std::string_view text, const PortListStyle &style, std::vector<u
 {
     if (text == style.empty_text)
         return true;
-    const std::string range = "ports 1 to " + std::to_string(style.last_port);
     std::size_t at = 0;
     std::int64_t previous_end = -1;
     while (true) {
@@ -253,7 +252,8 @@ bool read_ports(std::string_view text, const PortListStyle &style, std::vector<u
             dash == std::string_view::npos ? first : decimal_of(item.substr(dash + 1), 1, style.last_port);
         fault_at = at;
         if (!first || !last || (dash != std::string_view::npos && *last <= *first)) {
-            fault = quote(item) + " is not a port or a run of ports (" + range + ")";
+            fault = quote(item) + " is not a port or a run of ports (ports 1 to " + std::to_string(style.last_port) +
+                    ")";
             return false;
         }
         if (*first <= previous_end + 1) {

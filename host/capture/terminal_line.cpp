@@ -318,15 +318,21 @@ bool needs_rendering(std::string_view line)
     // with a tab or another byte below 0x20 is looked at byte by byte.
     namespace w = words;
     const auto acted = [](char c) { return acted_on[static_cast<unsigned char>(c)]; };
-    std::size_t at = 0;
-    for (; at + 8 <= line.size(); at += 8) {
+    const auto acted_in = [&line, &acted](std::size_t at) {
         const std::uint64_t word = w::word_at(line, at);
-        if ((w::any_below(word, 0x20) || w::any_equal(word, 0x7F) || w::any_equal(word, 0xC2)) &&
-            std::any_of(line.begin() + static_cast<std::ptrdiff_t>(at),
-                        line.begin() + static_cast<std::ptrdiff_t>(at + 8), acted))
+        return (w::any_below(word, 0x20) || w::any_equal(word, 0x7F) || w::any_equal(word, 0xC2)) &&
+               std::any_of(line.begin() + static_cast<std::ptrdiff_t>(at),
+                           line.begin() + static_cast<std::ptrdiff_t>(at + 8), acted);
+    };
+    if (line.size() < 8)
+        return std::any_of(line.begin(), line.end(), acted);
+    std::size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8)
+        if (acted_in(at))
             return true;
-    }
-    return std::any_of(line.begin() + static_cast<std::ptrdiff_t>(at), line.end(), acted);
+    // The bytes left, in the eight that end the line (those before them
+    // were looked at already, and are not acted on).
+    return at != line.size() && acted_in(line.size() - 8);
 }
 
 std::size_t render_terminal_line(std::string_view line, std::string &out, std::size_t limit)

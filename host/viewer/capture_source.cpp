@@ -21,8 +21,16 @@ namespace {
 using nlohmann::ordered_json;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-// The reader cuts these off a line's end; a carriage return ends a line here.
-constexpr std::string_view blanks = " \t";
+// The reader cuts blanks and tabs off a line's end; a carriage return ends
+// a line here. The bytes of `text` up to its last that is neither (a plain
+// scan: find_last_not_of would look each byte up among the two).
+std::size_t without_blanks(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    return end;
+}
 
 // What a line holds of a line: as many bytes as the reader may need, a
 // byte-order mark on line 1 besides, and room for the escape codes, returns
@@ -178,8 +186,8 @@ std::optional<std::string> CaptureEntries::State::device_before(std::size_t firs
 
 void CaptureEntries::State::add(std::string_view bytes)
 {
-    if (const std::size_t last = bytes.find_last_not_of(blanks); last != std::string_view::npos)
-        content = length + last + 1;
+    if (const std::size_t end = without_blanks(bytes); end != 0)
+        content = length + end;
     if (line.size() < held_line_bytes)
         line.append(bytes.substr(0, held_line_bytes - line.size()));
     length += bytes.size();
@@ -209,8 +217,7 @@ void CaptureEntries::State::feed_bytes(std::string_view held, std::size_t conten
         // rendered with them, and cut after.
         const std::size_t limit = codec::CaptureReader::max_line_bytes + mark + 1;
         const std::size_t rendered_length = codec::render_terminal_line(held, rendered, limit);
-        const std::size_t last = rendered.find_last_not_of(blanks);
-        text = std::string_view(rendered).substr(0, last == std::string::npos ? 0 : last + 1);
+        text = std::string_view(rendered).substr(0, without_blanks(rendered));
         shown = (rendered_length > rendered.size() ? rendered_length : text.size()) - std::min(mark, text.size());
     }
     if (shown <= codec::CaptureReader::max_line_bytes)
@@ -279,8 +286,7 @@ void CaptureEntries::State::read_line()
             at += stop + 1;
             if (line_ends == LineEnds::unknown)
                 line_ends = LineEnds::line_feeds;
-            const std::size_t last = whole.find_last_not_of(blanks);
-            feed_bytes(whole, last == std::string_view::npos ? 0 : last + 1);
+            feed_bytes(whole, without_blanks(whole));
             return;
         }
         if (stop == std::string_view::npos) {

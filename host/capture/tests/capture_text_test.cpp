@@ -507,11 +507,19 @@ TEST(CaptureLine, TellsTheLinesOfTheListingsFromOtherText)
                              "Device Id          : 16", "Device Id\t: 16", "Device Id : 16", "Device Id\xC2\xA0\xC2\xA0: 16",
                              "  Errtype : WARNING", "(0 usecs 0(H) jiffies)", "> > *** Log# 3 ***",
                              "[2025-06-30 12:00:01.123] Device Id         : 16",
-                             "Jun 30 12:00:01 edge-1 *** Log# 0 ***"})
+                             "Jun 30 12:00:01 edge-1 *** Log# 0 ***",
+                             // a label that begins another, the padding mixed, colons in the value
+                             "Device Inst       : 3", "Device Instance   : 3", "Device Id \t\xC2\xA0 : 16",
+                             "\xC2\xA0" "Device Id : 16", "Time              : Sun Jun  1 00:00:00 2025",
+                             "\t>Device Id : 16", "Device Name : a: b"})
         EXPECT_TRUE(codec::is_capture_line(line)) << line;
     for (const char *line : {"Time zone: UTC", "00000000  40 03 00 05", "switch# show exception-log", "Device Id: 5",
                              "*** Log# x ***", "Device Identity   : 16", "", "4003000500200300",
-                             "switch# Device Id : 16", "[2025-06-30 12:00:01] Time zone: UTC"})
+                             "switch# Device Id : 16", "[2025-06-30 12:00:01] Time zone: UTC",
+                             // no label, or not one of the listings: the text before the first colon tells
+                             "Device Ins        : 3", "Device Id x : 16", "Device Id 16 at 10:00", "DSAP:", ": 16",
+                             "xDevice Id : 16", "Device Id\xC2 : 16", "Device Id\xA0 : 16", "Device Id\xC2\xC2\xA0: 16",
+                             "Device Id\xC2\xA0\xA0: 16", "> \xC2\xA0" "Device Id : 16", "> Device Name : x"})
         EXPECT_FALSE(codec::is_capture_line(line)) << line;
 }
 
