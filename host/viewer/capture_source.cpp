@@ -101,6 +101,7 @@ struct CaptureEntries::State {
     void add(std::string_view bytes);
     void feed_line();
     void feed_bytes(std::string_view held, std::size_t content_end);
+    void feed_scanned(std::string_view held, std::size_t content_end, codec::LineBytes bytes);
 
     // The devices that prompts named, by the line they stood on: a record
     // is given a few lines after its last, when a later prompt may have
@@ -208,11 +209,22 @@ void CaptureEntries::State::feed_line()
 // listing, and is not fed.
 void CaptureEntries::State::feed_bytes(std::string_view held, std::size_t content_end)
 {
+    // A line cut at held_line_bytes is not rendered, and names no prompt
+    // (it is longer than the reader holds).
+    feed_scanned(held, content_end,
+                 content_end <= held.size() ? codec::line_bytes(held.substr(0, content_end))
+                                            : codec::LineBytes{false, true});
+}
+
+// The same, where `bytes` tells what its bytes up to content_end hold (or
+// more of them).
+void CaptureEntries::State::feed_scanned(std::string_view held, std::size_t content_end, codec::LineBytes bytes)
+{
     ++line_number;
     const std::size_t mark = line_number == 1 && held.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
     std::string_view text = held.substr(0, std::min(content_end, held.size()));
     std::size_t shown = content_end - mark;
-    if (content_end <= held.size() && codec::needs_rendering(text)) {
+    if (content_end <= held.size() && bytes.needs_rendering) {
         // Blanks after a return overwrite what stood there: the line is
         // rendered with them, and cut after.
         const std::size_t limit = codec::CaptureReader::max_line_bytes + mark + 1;
@@ -220,7 +232,9 @@ void CaptureEntries::State::feed_bytes(std::string_view held, std::size_t conten
         text = std::string_view(rendered).substr(0, without_blanks(rendered));
         shown = (rendered_length > rendered.size() ? rendered_length : text.size()) - std::min(mark, text.size());
     }
-    if (shown <= codec::CaptureReader::max_line_bytes)
+    // A line without a '#' or a '>' is no prompt; one rendered is looked at
+    // as shown.
+    if (shown <= codec::CaptureReader::max_line_bytes && (bytes.prompt_mark || bytes.needs_rendering))
         note_prompt(text.substr(std::min(mark, text.size())));
     if (shown > codec::CaptureReader::max_line_bytes)
         reader.feed_overlong(shown, line_number);
@@ -279,6 +293,23 @@ void CaptureEntries::State::read_line()
             return;
         }
         const std::string_view rest(chunk.data() + at, end - at);
+        if (length == 0) {
+            // Most lines: whole in the chunk, ended by a line feed, with no
+            // carriage return, which one pass over them tells with what
+            // else they hold.
+            const std::size_t feed = rest.find('\n');
+            if (feed != std::string_view::npos) {
+                const std::string_view whole = rest.substr(0, feed);
+                const codec::LineBytes bytes = codec::line_bytes(whole);
+                if (!bytes.needs_rendering) {
+                    at += feed + 1;
+                    if (line_ends == LineEnds::unknown)
+                        line_ends = LineEnds::line_feeds;
+                    feed_scanned(whole, without_blanks(whole), bytes);
+                    return;
+                }
+            }
+        }
         const std::size_t stop = line_end_in(rest);
         if (length == 0 && stop != std::string_view::npos && rest[stop] == '\n') {
             // A whole line in the chunk, ended by a line feed: read where it lies.

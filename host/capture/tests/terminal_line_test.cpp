@@ -97,6 +97,27 @@ TEST(TerminalLine, NeedsRenderingForAByteActedOnAnywhere)
     EXPECT_TRUE(codec::needs_rendering("\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r"));
 }
 
+// The same pass tells whether a line may be a prompt: a '#' or a '>' at
+// any place of a line of any length, also beside a tab; a line that needs
+// rendering may be one whatever it holds.
+TEST(TerminalLine, LineBytesMarkAPromptsSignAnywhere)
+{
+    const std::string plain = "edge-1\tDevice Id  : 16, 3";
+    for (std::size_t length = 0; length < plain.size(); ++length) {
+        EXPECT_FALSE(codec::line_bytes(plain.substr(0, length)).prompt_mark) << length;
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char sign : {'#', '>'}) {
+                std::string line = plain.substr(0, length);
+                line[at] = sign;
+                EXPECT_TRUE(codec::line_bytes(line).prompt_mark) << sign << " at " << at << " of " << length;
+                EXPECT_FALSE(codec::line_bytes(line).needs_rendering) << sign << " at " << at << " of " << length;
+            }
+    }
+    const codec::LineBytes escaped = codec::line_bytes("edge-1\x1B[1m Device Id : 16");
+    EXPECT_TRUE(escaped.needs_rendering);
+    EXPECT_TRUE(escaped.prompt_mark);
+}
+
 TEST(TerminalLine, HoldsAtMostItsLimitAndCountsTheRest)
 {
     std::string out;
