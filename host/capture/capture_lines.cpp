@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -67,6 +68,27 @@ template <const auto &Members> constexpr std::size_t slot_of(std::string_view na
     return slot;
 }
 
+// Whether two texts of `size` bytes, at most label_width, are the same:
+// eight bytes at a time, the last eight overlapping those before.
+bool same_short(const char *a, const char *b, std::size_t size)
+{
+    const auto word = [](const char *p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    for (std::size_t at = 0; at + 8 < size; at += 8)
+        if (word(a + at) != word(b + at))
+            return false;
+    return word(a + size - 8) == word(b + size - 8);
+}
+
 // The labels of both layouts, each once: a line's tag names its label by
 // its place here, from 1.
 struct LabelTable {
@@ -82,7 +104,10 @@ struct LabelTable {
             return 0;
         for (std::uint32_t bits = of_length[label.size()]; bits != 0; bits &= bits - 1) {
             const auto i = static_cast<std::size_t>(std::countr_zero(bits));
-            if (names[i][0] == label[0] && names[i] == label)
+            if (names[i][0] != label[0])
+                continue;
+            if (std::is_constant_evaluated() ? names[i] == label
+                                             : same_short(names[i].data(), label.data(), label.size()))
                 return static_cast<std::uint8_t>(i + 1);
         }
         return 0;

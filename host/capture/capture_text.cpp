@@ -295,6 +295,13 @@ bool may_start_stamp(std::string_view text)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z' && at + 3 < text.size() && text[at + 3] == ' ');
 }
 
+// Whether a line may start with a prefix that prefix_of knows: quoting or
+// an indent, or a time stamp.
+bool may_carry_prefix(std::string_view line)
+{
+    return !line.empty() && (is_quote_or_indent_byte(line[0]) || may_start_stamp(line));
+}
+
 bool is_quote_or_indent(std::string_view text)
 {
     return text.find_first_not_of("> \t") == std::string_view::npos;
@@ -309,13 +316,16 @@ struct Prefix {
 
     bool operator==(const Prefix &) const = default;
 
+    // No prefix: the listing's own lines, as the plug-in printed them.
+    bool bare() const { return stamp == StampForm::none && literal.empty(); }
+
     // The bytes of `line` that the prefix takes, or nothing where the line
     // does not carry it. A line that is the prefix alone, its trailing
     // blanks cut off, is taken whole.
     std::optional<std::size_t> taken_from(std::string_view line) const
     {
-        if (stamp == StampForm::none && literal.empty())
-            return 0; // the listing's own lines, as the plug-in printed them
+        if (bare())
+            return 0;
         std::size_t at = 0;
         if (stamp != StampForm::none) {
             const StampRead found = stamp_at(line);
@@ -369,7 +379,7 @@ std::optional<Prefix> learnt_prefix(std::string_view line)
     static constexpr std::string_view starts[] = {"*** Log# ", "Exception Log Record :", "Device Id", "UUID"};
     // Every prefix that prefix_of knows is quoting or an indent, or starts
     // with a time stamp that reads the same in the whole line.
-    if (line.empty())
+    if (!may_carry_prefix(line))
         return std::nullopt;
     if (is_quote_or_indent_byte(line[0])) {
         // No stamp starts so: quoting or an indent alone, which ends where
@@ -383,7 +393,7 @@ std::optional<Prefix> learnt_prefix(std::string_view line)
             return std::nullopt;
         return prefix_of(line.substr(0, at));
     }
-    if (!may_start_stamp(line) || stamp_at(line).form == StampForm::none)
+    if (stamp_at(line).form == StampForm::none)
         return std::nullopt;
     std::size_t best = std::string_view::npos;
     for (const std::string_view start : starts)
@@ -1161,7 +1171,7 @@ void CaptureReader::State::condition(Line &line)
     };
     std::optional<std::size_t> taken;
     if (prefix) {
-        taken = prefix->taken_from(line.text);
+        taken = prefix->bare() ? std::optional<std::size_t>(0) : prefix->taken_from(line.text);
         if (taken) {
             const std::string_view rest = line.text.substr(*taken);
             line.tag = capture::tag_of(rest);
@@ -1182,7 +1192,11 @@ void CaptureReader::State::condition(Line &line)
         if (!taken)
             line.tag = whole;
     }
-    if (std::optional<Prefix> learnt = learnt_prefix(line.text); learnt && learnt != prefix) {
+    // Most lines start with none that the reader knows, and learn none.
+    std::optional<Prefix> learnt;
+    if (may_carry_prefix(line.text))
+        learnt = learnt_prefix(line.text);
+    if (learnt && learnt != prefix) {
         prefix = std::move(learnt);
         take_off(*prefix->taken_from(line.text));
         line.tag = capture::tag_of(line.text);
