@@ -548,6 +548,13 @@ nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::str
     return object[std::string(key)];
 }
 
+void forget_line(FieldsRead &fields, const LineShape &shape)
+{
+    for (const std::size_t slot : {shape.slot, shape.second_slot})
+        if (slot < 64)
+            fields.given &= ~(std::uint64_t{1} << slot);
+}
+
 bool is_laid_out(const nlohmann::ordered_json &object, const Layout &layout)
 {
     if (!object.is_object() || object.size() != layout.key_order.size())
@@ -581,18 +588,14 @@ namespace {
 LineRead read_line_into(const LineShape &shape, std::string_view line, const LineTag &tag, FieldsRead *fields,
                         LocalClock *clock)
 {
+    if (!carries(shape, tag))
+        return {};
     switch (shape.kind) {
     case Kind::jiffies_line:
-        if (tag.form != LineTag::paren)
-            return {};
         return read_jiffies_line(shape, line, tag.at, fields);
     case Kind::usec_line:
-        if (tag.form != LineTag::comma)
-            return {};
         return read_usec_line(shape, line, tag.at, fields);
     default:
-        if (tag.form != LineTag::labeled || tag.label != shape.label_number)
-            return {};
         return read_labeled(shape, line.substr(tag.at), tag.at, fields, clock);
     }
 }

@@ -104,9 +104,28 @@ struct FieldsRead {
 // in another object, found by its name or added.
 nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::string_view key);
 
+// The members that a line of `shape` gives marked not given (a line read
+// there that is not the record's after all).
+void forget_line(FieldsRead &fields, const LineShape &shape);
+
 // Whether `object` holds the members of `layout` in key_order, and only
 // them (FieldsRead).
 bool is_laid_out(const nlohmann::ordered_json &object, const Layout &layout);
+
+// Whether a line (`tag` its tag_of) may be the line `shape`: it carries
+// the shape's label, or starts as its line without a label does. read_line
+// reads no other.
+inline bool carries(const LineShape &shape, const LineTag &tag)
+{
+    switch (shape.kind) {
+    case Kind::jiffies_line:
+        return tag.form == LineTag::paren;
+    case Kind::usec_line:
+        return tag.form == LineTag::comma;
+    default:
+        return tag.form == LineTag::labeled && tag.label == shape.label_number;
+    }
+}
 
 // How a message names the line that is due: "'UUID' line".
 std::string due_line_name(const LineShape &shape);

@@ -136,9 +136,9 @@ bool is_listing_line(const Line &line)
 bool is_record_start(std::string_view text, const capture::LineTag &tag)
 {
     if (tag.form == capture::LineTag::labeled)
-        return (tag.label == first_shape(CaptureLayout::log_record).label_number &&
+        return (capture::carries(first_shape(CaptureLayout::log_record), tag) &&
                 starts_record(CaptureLayout::log_record, text, tag)) ||
-               (tag.label == first_shape(CaptureLayout::report).label_number &&
+               (capture::carries(first_shape(CaptureLayout::report), tag) &&
                 starts_record(CaptureLayout::report, text, tag));
     return !text.empty() && ((text[0] == '*' && capture::banner_number(text)) ||
                              (text[0] == 'E' && capture::is_header(text)));
@@ -477,6 +477,17 @@ struct CaptureReader::State {
     // 0 not yet tried, else the LineRead::Result plus 1. Each split tries
     // the same lines at other places, so each line is read once a place.
     std::vector<std::uint8_t> tail_reads;
+    // A line that reads at its place in the tail is read into the record's
+    // members at once; for each place, the line read there last (npos for
+    // none) and what its reading said. The split that is the record takes
+    // its lines' members as they were read, where no other line was read at
+    // their place since.
+    struct TailPlace {
+        std::size_t line = std::string_view::npos;
+        LineRead got;
+    };
+    std::vector<TailPlace> tail_places;
+    LineRead tail_members(std::size_t split, std::size_t j);
     // The splits followed as the lines come: for split k (description[0, k)
     // the description) at k - 1, how many of the tail's lines after it read
     // so far, or ruled_out where one did not; no split longer than those is
@@ -666,9 +677,8 @@ int place_in(const Layout &layout, const Line &line, int after)
     const std::size_t head = layout.head.size();
     for (std::size_t i = static_cast<std::size_t>(after) + 1; i < head + layout.tail.size(); ++i) {
         const LineShape &shape = i < head ? layout.head[i] : layout.tail[i - head];
-        const bool is_it = shape.label.empty()
-                               ? capture::check_line(shape, line.text, line.tag) == LineRead::read
-                               : line.tag.form == capture::LineTag::labeled && line.tag.label == shape.label_number;
+        const bool is_it = shape.label.empty() ? capture::check_line(shape, line.text, line.tag) == LineRead::read
+                                               : capture::carries(shape, line.tag);
         if (is_it)
             return static_cast<int>(i);
     }
@@ -759,6 +769,7 @@ void CaptureReader::State::release_description()
         keep_spare(std::move(line));
     description.clear();
     tail_reads.clear();
+    tail_places.clear();
     splits.clear();
     splits_bytes = 0;
     splits_closed = false;
@@ -875,8 +886,7 @@ void CaptureReader::State::after_header_line(const Line &line)
     if (line.text.empty() && !line.overlong() && !line.foreign)
         return; // the empty line under the header
     for (const CaptureLayout kind : {CaptureLayout::log_record, CaptureLayout::report}) {
-        if (!line.overlong() && !line.foreign && line.tag.form == capture::LineTag::labeled &&
-            line.tag.label == first_shape(kind).label_number) {
+        if (!line.overlong() && !line.foreign && capture::carries(first_shape(kind), line.tag)) {
             begin(kind);
             headed = true;
             head_line(line);
@@ -900,7 +910,7 @@ void CaptureReader::State::head_line(const Line &line)
         return;
     }
     if (shape.kind == Kind::description && !line.foreign) {
-        if (line.tag.form == capture::LineTag::labeled && line.tag.label == shape.label_number) {
+        if (capture::carries(shape, line.tag)) {
             release_description();
             description_at = line.tag.at;
             Line first = held_copy(line, line.text.substr(description_at));
@@ -947,12 +957,31 @@ LineRead::Result CaptureReader::State::tail_read(std::size_t i, std::size_t j)
     std::uint8_t &known = tail_reads[i * lines + j];
     if (known == 0) {
         const Line &line = description[i];
-        known = static_cast<std::uint8_t>(
-            1 + (line.overlong() || line.foreign
-                     ? LineRead::other_line
-                     : capture::check_line(layout->tail[j], line.text, line.tag)));
+        LineRead::Result result = LineRead::other_line;
+        if (!line.overlong() && !line.foreign && capture::carries(layout->tail[j], line.tag)) {
+            // What a line read at this place before gave is not this one's.
+            capture::forget_line(fields, layout->tail[j]);
+            LineRead got = capture::read_line(layout->tail[j], line.text, line.tag, fields, clock);
+            result = got.result;
+            tail_places.resize(lines);
+            tail_places[j] = result == LineRead::read ? TailPlace{i, std::move(got)} : TailPlace{};
+        }
+        known = static_cast<std::uint8_t>(1 + result);
     }
     return static_cast<LineRead::Result>(known - 1);
+}
+
+// The members of the tail's line j of a split, as it was read, or read
+// again where another line was read at its place since (its members then
+// forgotten first: a line may give fewer than another).
+LineRead CaptureReader::State::tail_members(std::size_t split, std::size_t j)
+{
+    const std::size_t i = split + j;
+    if (j < tail_places.size() && tail_places[j].line == i)
+        return std::move(tail_places[j].got);
+    const Line &line = description[i];
+    capture::forget_line(fields, layout->tail[j]);
+    return capture::read_line(layout->tail[j], line.text, line.tag, fields, clock);
 }
 
 // Follows the splits with the lines held, each line read once at each place
@@ -1083,9 +1112,13 @@ void CaptureReader::State::decide(bool at_end)
         const std::size_t through = best.split + static_cast<std::size_t>(best.matched);
         const std::string what = best.text();
         set_description(best.split);
+        // The tail's lines of other splits may have been read at places
+        // that this one does not reach.
+        for (std::size_t j = static_cast<std::size_t>(best.matched); j < layout->tail.size(); ++j)
+            capture::forget_line(fields, layout->tail[j]);
         for (std::size_t j = best.split; j < through; ++j) {
             const Line &line = description[j];
-            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, line.tag, fields, clock);
+            const LineRead got = tail_members(best.split, j - best.split);
             if (!got.message.empty())
                 notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
         }
@@ -1120,7 +1153,7 @@ void CaptureReader::State::commit(std::size_t split)
     const std::span<const LineShape> tail = layout->tail;
     for (std::size_t j = 0; j < tail.size(); ++j) {
         const Line &line = description[split + j];
-        const LineRead got = capture::read_line(tail[j], line.text, line.tag, fields, clock);
+        const LineRead got = tail_members(split, j);
         if (!got.message.empty())
             notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
     }

@@ -323,6 +323,18 @@ std::vector<SequenceRow> sequence_rows()
     const std::string short_texts = joined(edited(edited(log_lines, 3, "Device Name       : A"), 12,
                                                   "Error Description : x"));
     const std::string report = joined(report_lines);
+    // The description holds lines that read as the tail's first three, a
+    // time among them; the record's own time is one the plug-in could not
+    // show.
+    const std::string tail_in_the_description =
+        joined(edited(edited(log_lines, 15, "Time              : ??? ??? ?? ??:??:?? ????"), 12,
+                      "Error Description : short\nDSAP              : 1\nUUID              : 2\n"
+                      "Time              : Thu Mar 14 09:26:53 2024"));
+    const std::string tail_cut =
+        joined(edited(log_lines, 12,
+                      "Error Description : short\nDSAP              : 1\nUUID              : 2\n"
+                      "Time              : ??? ??? ?? ??:??:?? ????",
+                      15));
     return {
         {"whole_then_without_its_time", log + unknown_time + log, {18, 16, 18}},
         {"whole_then_partial_then_whole", log + cut_in_the_tail + "\n" + log, {18, 14, 18}},
@@ -330,6 +342,8 @@ std::vector<SequenceRow> sequence_rows()
         {"a_skipped_record_between", log + bad_errtype + log, {18, 18}},
         {"shorter_then_longer_texts", log + short_texts + log, {18, 18, 18}},
         {"layouts_in_turn", log + report + log + report + report, {18, 16, 18, 16, 16}},
+        {"tail_lines_in_the_description", log + tail_in_the_description + log, {18, 16, 18}},
+        {"tail_lines_in_the_description_then_cut", log + tail_cut + "\n" + log, {18, 14, 18}},
     };
 }
 
