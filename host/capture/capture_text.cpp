@@ -104,9 +104,13 @@ std::string_view without_trailing_blanks(std::string_view text)
     return text.substr(0, end);
 }
 
+// The first lines of the two layouts, asked of every line: found once.
+const LineShape &log_record_first = capture::layout_of(CaptureLayout::log_record).head.front();
+const LineShape &report_first = capture::layout_of(CaptureLayout::report).head.front();
+
 const LineShape &first_shape(CaptureLayout layout)
 {
-    return capture::layout_of(layout).head.front();
+    return layout == CaptureLayout::log_record ? log_record_first : report_first;
 }
 
 // Whether a line (all of it: no longer than max_line_bytes; `tag` its
