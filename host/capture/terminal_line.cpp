@@ -338,8 +338,10 @@ LineBytes line_bytes(std::string_view line)
     };
     const auto look_at_word = [&line, &look](std::size_t at) {
         const std::uint64_t word = w::word_at(line, at);
-        return (w::any_below(word, 0x20) || w::any_equal(word, 0x7F) || w::any_equal(word, 0xC2) ||
-                w::any_equal(word, '#') || w::any_equal(word, '>')) &&
+        // DEL, 0xC2 and every byte above: a line of UTF-8 text is looked at
+        // byte by byte, one of ASCII told by the word.
+        return (w::any_below(word, 0x20) || w::any_high(word | (word + w::ones)) || w::any_equal(word, '#') ||
+                w::any_equal(word, '>')) &&
                look(at, at + 8);
     };
     if (line.size() < 8) {
