@@ -186,12 +186,19 @@ constexpr Layout layouts[] = {
 
 constexpr std::string_view no_break_space = "\xC2\xA0";
 
+// Whether a no-break space is at `at` of `text`: its two bytes compared
+// alone, without a call.
+bool no_break_space_at(std::string_view text, std::size_t at)
+{
+    return at + 1 < text.size() && text[at] == no_break_space[0] && text[at + 1] == no_break_space[1];
+}
+
 // The bytes of one blank, tab or no-break space at the start, or 0.
 std::size_t blank_at(std::string_view text)
 {
     if (!text.empty() && (text[0] == ' ' || text[0] == '\t'))
         return 1;
-    return text.starts_with(no_break_space) ? no_break_space.size() : 0;
+    return no_break_space_at(text, 0) ? no_break_space.size() : 0;
 }
 
 bool is_digit(char c)
@@ -484,7 +491,7 @@ std::size_t leading_blanks(std::string_view text)
     while (at < text.size()) {
         if (text[at] == ' ' || text[at] == '\t')
             ++at;
-        else if (text[at] == no_break_space[0] && text.substr(at, no_break_space.size()) == no_break_space)
+        else if (no_break_space_at(text, at))
             at += no_break_space.size();
         else
             break;
@@ -500,7 +507,7 @@ LineTag tag_of(std::string_view line)
         line.empty() || (line[0] != ' ' && line[0] != '\t' && line[0] != no_break_space[0]) ? 0 : leading_blanks(line);
     if (at == line.size())
         return tag;
-    if (line[at] == '(' || line.substr(at, 2) == ", ") {
+    if (line[at] == '(' || (line[at] == ',' && at + 1 < line.size() && line[at + 1] == ' ')) {
         tag.form = line[at] == '(' ? LineTag::paren : LineTag::comma;
         tag.at = at;
         return tag;
@@ -514,7 +521,7 @@ LineTag tag_of(std::string_view line)
     while (end > at) {
         if (line[end - 1] == ' ' || line[end - 1] == '\t')
             --end;
-        else if (end - at >= 2 && line.substr(end - 2, 2) == no_break_space)
+        else if (end - at >= 2 && no_break_space_at(line, end - 2))
             end -= 2;
         else
             break;
