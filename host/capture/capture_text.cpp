@@ -1340,7 +1340,8 @@ std::size_t CaptureReader::held_bytes() const
 bool is_capture_line(std::string_view line)
 {
     line = without_trailing_blanks(line);
-    if (capture::banner_number(line) || capture::is_header(line) || capture::is_record_line(line, capture::tag_of(line)))
+    if (capture::banner_number(line) || capture::is_header(line) ||
+        capture::is_record_line(line, capture::tag_of(line)))
         return true;
     return learnt_prefix(line).has_value();
 }
