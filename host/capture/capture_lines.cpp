@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -66,6 +68,77 @@ template <const auto &Members> constexpr std::size_t slot_of(std::string_view na
     return slot;
 }
 
+// Whether two texts of `size` bytes, at most label_width, are the same:
+// eight bytes at a time, the last eight overlapping those before.
+bool same_short(const char *a, const char *b, std::size_t size)
+{
+    const auto word = [](const char *p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    for (std::size_t at = 0; at + 8 < size; at += 8)
+        if (word(a + at) != word(b + at))
+            return false;
+    return word(a + size - 8) == word(b + size - 8);
+}
+
+// The labels of both layouts, each once: a line's tag names its label by
+// its place here, from 1.
+struct LabelTable {
+    std::array<std::string_view, 32> names{};
+    std::size_t count = 0;
+    // Bit i for names[i], by the label's length: a text is compared with
+    // the labels of its length alone.
+    std::array<std::uint32_t, label_width + 1> of_length{};
+
+    constexpr std::uint8_t number_of(std::string_view label) const
+    {
+        if (label.empty() || label.size() >= of_length.size())
+            return 0;
+        for (std::uint32_t bits = of_length[label.size()]; bits != 0; bits &= bits - 1) {
+            const auto i = static_cast<std::size_t>(std::countr_zero(bits));
+            if (names[i][0] != label[0])
+                continue;
+            if (std::is_constant_evaluated() ? names[i] == label
+                                             : same_short(names[i].data(), label.data(), label.size()))
+                return static_cast<std::uint8_t>(i + 1);
+        }
+        return 0;
+    }
+};
+
+constexpr LabelTable labels = [] {
+    LabelTable table;
+    const auto add = [&table](const auto &members) {
+        for (const RecordMember &m : members)
+            if (!m.shown.label.empty() && table.number_of(m.shown.label) == 0) {
+                table.of_length[m.shown.label.size()] |= std::uint32_t{1} << table.count;
+                table.names[table.count++] = m.shown.label;
+            }
+    };
+    add(log_record_members);
+    add(report_members);
+    return table;
+}();
+constexpr bool labels_end_at_their_colon()
+{
+    for (std::size_t i = 0; i < labels.count; ++i) {
+        const std::string_view label = labels.names[i];
+        if (label.find(':') != std::string_view::npos || label.find('\xC2') != std::string_view::npos ||
+            label.starts_with(' ') || label.ends_with(' '))
+            return false;
+    }
+    return true;
+}
+static_assert(labels_end_at_their_colon(), "a line's label ends at its first colon, and after no blank");
+
 template <const auto &Members, bool Head> constexpr auto lines_of()
 {
     std::array<LineShape, line_count<Members>(Head)> lines{};
@@ -73,8 +146,14 @@ template <const auto &Members, bool Head> constexpr auto lines_of()
     for (std::uint8_t place = 1; place != 0 && n < lines.size(); ++place)
         for (const RecordMember &m : Members)
             if (m.shown.place == place && in_part<Members>(m, Head))
-                lines[n++] = LineShape{m.shown.label, m.shown.line, m.name, m.min, m.max, slot_of<Members>(m.name),
-                                       slot_of<Members>(second_member(m.shown.line))};
+                lines[n++] = LineShape{m.shown.label,
+                                       m.shown.line,
+                                       m.name,
+                                       m.min,
+                                       m.max,
+                                       slot_of<Members>(m.name),
+                                       slot_of<Members>(second_member(m.shown.line)),
+                                       labels.number_of(m.shown.label)};
     return lines;
 }
 
@@ -107,12 +186,19 @@ constexpr Layout layouts[] = {
 
 constexpr std::string_view no_break_space = "\xC2\xA0";
 
+// Whether a no-break space is at `at` of `text`: its two bytes compared
+// alone, without a call.
+bool no_break_space_at(std::string_view text, std::size_t at)
+{
+    return at + 1 < text.size() && text[at] == no_break_space[0] && text[at + 1] == no_break_space[1];
+}
+
 // The bytes of one blank, tab or no-break space at the start, or 0.
 std::size_t blank_at(std::string_view text)
 {
     if (!text.empty() && (text[0] == ' ' || text[0] == '\t'))
         return 1;
-    return text.starts_with(no_break_space) ? no_break_space.size() : 0;
+    return no_break_space_at(text, 0) ? no_break_space.size() : 0;
 }
 
 bool is_digit(char c)
@@ -185,7 +271,6 @@ bool read_ports(std::string_view text, const PortListStyle &style, std::vector<u
 {
     if (text == style.empty_text)
         return true;
-    const std::string range = "ports 1 to " + std::to_string(style.last_port);
     std::size_t at = 0;
     std::int64_t previous_end = -1;
     while (true) {
@@ -199,7 +284,8 @@ bool read_ports(std::string_view text, const PortListStyle &style, std::vector<u
             dash == std::string_view::npos ? first : decimal_of(item.substr(dash + 1), 1, style.last_port);
         fault_at = at;
         if (!first || !last || (dash != std::string_view::npos && *last <= *first)) {
-            fault = quote(item) + " is not a port or a run of ports (" + range + ")";
+            fault = quote(item) + " is not a port or a run of ports (ports 1 to " + std::to_string(style.last_port) +
+                    ")";
             return false;
         }
         if (*first <= previous_end + 1) {
@@ -405,7 +491,7 @@ std::size_t leading_blanks(std::string_view text)
     while (at < text.size()) {
         if (text[at] == ' ' || text[at] == '\t')
             ++at;
-        else if (text[at] == no_break_space[0] && text.substr(at, no_break_space.size()) == no_break_space)
+        else if (no_break_space_at(text, at))
             at += no_break_space.size();
         else
             break;
@@ -413,22 +499,42 @@ std::size_t leading_blanks(std::string_view text)
     return at;
 }
 
-std::optional<std::string_view> labeled_value(std::string_view line, std::string_view label)
+LineTag tag_of(std::string_view line)
 {
-    std::size_t at = leading_blanks(line);
-    // Most lines are told by the label's first letter.
-    if (label.empty() || at == line.size() || line[at] != label[0] || line.substr(at, label.size()) != label)
-        return std::nullopt;
-    at += label.size();
-    const std::size_t padding = leading_blanks(line.substr(at));
-    if (padding == 0)
-        return std::nullopt;
-    at += padding;
-    if (at == line.size() || line[at] != ':')
-        return std::nullopt;
-    ++at;
-    at += blank_at(line.substr(at));
-    return line.substr(at);
+    LineTag tag;
+    // Most lines start at their label.
+    const std::size_t at =
+        line.empty() || (line[0] != ' ' && line[0] != '\t' && line[0] != no_break_space[0]) ? 0 : leading_blanks(line);
+    if (at == line.size())
+        return tag;
+    if (line[at] == '(' || (line[at] == ',' && at + 1 < line.size() && line[at + 1] == ' ')) {
+        tag.form = line[at] == '(' ? LineTag::paren : LineTag::comma;
+        tag.at = at;
+        return tag;
+    }
+    const std::size_t colon = line.find(':', at);
+    if (colon == std::string_view::npos)
+        return tag;
+    // The padding before the colon, from its end: blanks, tabs and
+    // no-break spaces, at least one.
+    std::size_t end = colon;
+    while (end > at) {
+        if (line[end - 1] == ' ' || line[end - 1] == '\t')
+            --end;
+        else if (end - at >= 2 && no_break_space_at(line, end - 2))
+            end -= 2;
+        else
+            break;
+    }
+    if (end == colon)
+        return tag;
+    const std::uint8_t number = labels.number_of(line.substr(at, end - at));
+    if (number == 0)
+        return tag;
+    tag.form = LineTag::labeled;
+    tag.label = number;
+    tag.at = colon + 1 + blank_at(line.substr(colon + 1));
+    return tag;
 }
 
 nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::string_view key)
@@ -447,6 +553,13 @@ nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::str
             return *found;
     }
     return object[std::string(key)];
+}
+
+void forget_line(FieldsRead &fields, const LineShape &shape)
+{
+    for (const std::size_t slot : {shape.slot, shape.second_slot})
+        if (slot < 64)
+            fields.given &= ~(std::uint64_t{1} << slot);
 }
 
 bool is_laid_out(const nlohmann::ordered_json &object, const Layout &layout)
@@ -479,41 +592,32 @@ std::string due_line_name(const LineShape &shape)
 
 namespace {
 
-LineRead read_line_into(const LineShape &shape, std::string_view line, FieldsRead *fields, LocalClock *clock)
+LineRead read_line_into(const LineShape &shape, std::string_view line, const LineTag &tag, FieldsRead *fields,
+                        LocalClock *clock)
 {
+    if (!carries(shape, tag))
+        return {};
     switch (shape.kind) {
-    case Kind::jiffies_line: {
-        const std::size_t open = leading_blanks(line);
-        if (line.substr(open, 1) != "(")
-            return {};
-        return read_jiffies_line(shape, line, open, fields);
-    }
-    case Kind::usec_line: {
-        const std::size_t at = leading_blanks(line);
-        if (line.substr(at, 2) != ", ")
-            return {};
-        return read_usec_line(shape, line, at, fields);
-    }
-    default: {
-        const std::optional<std::string_view> value = labeled_value(line, shape.label);
-        if (!value)
-            return {};
-        return read_labeled(shape, *value, static_cast<std::size_t>(value->data() - line.data()), fields,
-                            clock);
-    }
+    case Kind::jiffies_line:
+        return read_jiffies_line(shape, line, tag.at, fields);
+    case Kind::usec_line:
+        return read_usec_line(shape, line, tag.at, fields);
+    default:
+        return read_labeled(shape, line.substr(tag.at), tag.at, fields, clock);
     }
 }
 
 } // namespace
 
-LineRead read_line(const LineShape &shape, std::string_view line, FieldsRead &fields, LocalClock &clock)
+LineRead read_line(const LineShape &shape, std::string_view line, const LineTag &tag, FieldsRead &fields,
+                   LocalClock &clock)
 {
-    return read_line_into(shape, line, &fields, &clock);
+    return read_line_into(shape, line, tag, &fields, &clock);
 }
 
-LineRead::Result check_line(const LineShape &shape, std::string_view line)
+LineRead::Result check_line(const LineShape &shape, std::string_view line, const LineTag &tag)
 {
-    return read_line_into(shape, line, nullptr, nullptr).result;
+    return read_line_into(shape, line, tag, nullptr, nullptr).result;
 }
 
 std::optional<std::int32_t> banner_number(std::string_view line)
@@ -583,20 +687,16 @@ HeaderRead read_header(std::string_view line, LocalClock &clock)
     return header;
 }
 
-bool is_record_line(std::string_view line)
+bool is_record_line(std::string_view line, const LineTag &tag)
 {
-    for (const Layout &layout : layouts)
-        for (const auto lines : {layout.head, layout.tail})
-            for (const LineShape &shape : lines)
-                if (!shape.label.empty() && labeled_value(line, shape.label))
-                    return true;
-    return is_last_record_line(line);
+    return tag.form == LineTag::labeled || is_last_record_line(line, tag);
 }
 
-bool is_last_record_line(std::string_view line)
+bool is_last_record_line(std::string_view line, const LineTag &tag)
 {
-    return std::ranges::any_of(
-        layouts, [line](const Layout &layout) { return check_line(layout.tail.back(), line) == LineRead::read; });
+    return std::ranges::any_of(layouts, [line, &tag](const Layout &layout) {
+        return check_line(layout.tail.back(), line, tag) == LineRead::read;
+    });
 }
 
 } // namespace exlog::codec::capture

@@ -24,15 +24,34 @@ namespace exlog::codec::capture {
 inline constexpr std::size_t label_width = 18;
 inline constexpr std::size_t value_offset = label_width + 2;
 
-// The value of a line "LABEL   : VALUE", or nothing for a line of any other
-// label. Captures change the padding, so the label is found whatever
-// blanks stand before it (blanks, tabs, no-break spaces) and between it
-// and its colon (at least one of them: the plug-in pads every label). The
-// value starts after the colon and one blank, tab or no-break space after
-// it, or right after the colon where none is: what follows is the value's
-// own. A line that ends at the colon (its blank cut off with the trailing
-// blanks) has the empty value. The view is into `line`.
-std::optional<std::string_view> labeled_value(std::string_view line, std::string_view label);
+// What a line is (its trailing blanks cut off), told once from its text:
+// the label it carries and where that label's value starts, or the start
+// of a line without a label. The reader asks this of each line once and
+// then compares numbers, instead of trying each label of each layout.
+//
+// A line "LABEL   : VALUE" carries a label of either layout. Captures
+// change the padding, so the label is found whatever blanks stand before
+// it (blanks, tabs, no-break spaces) and between it and its colon (at
+// least one of them: the plug-in pads every label). The value starts
+// after the colon and one blank, tab or no-break space after it, or right
+// after the colon where none is: what follows is the value's own. A line
+// that ends at the colon (its blank cut off with the trailing blanks) has
+// the empty value. No label holds a colon, so the line's first colon after
+// its leading blanks is the one that ends a label.
+struct LineTag {
+    enum Form : std::uint8_t {
+        other,   // none of the forms below
+        labeled, // a label's line: label and value_at are set
+        paren,   // blanks, then '(': where a jiffies line may be
+        comma    // blanks, then ", ": where a line of microseconds may be
+    };
+    Form form = other;
+    std::uint8_t label = 0; // labeled: the label's number (LineShape::label_number)
+    // labeled: the byte where the value starts; paren and comma: the byte
+    // after the leading blanks.
+    std::size_t at = 0;
+};
+LineTag tag_of(std::string_view line);
 
 // The bytes of blanks, tabs and no-break spaces (UTF-8) at the start of
 // `text`.
@@ -51,6 +70,9 @@ struct LineShape {
     // member (error_type_index, time_utc, jiffies), where it has one.
     std::size_t slot = 0;
     std::size_t second_slot = 0;
+    // The number of its label among the labels of both layouts (LineTag),
+    // where it has one.
+    std::uint8_t label_number = 0;
 };
 
 // A layout's lines: the head, from its first line to the description's
@@ -82,9 +104,28 @@ struct FieldsRead {
 // in another object, found by its name or added.
 nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::string_view key);
 
+// The members that a line of `shape` gives marked not given (a line read
+// there that is not the record's after all).
+void forget_line(FieldsRead &fields, const LineShape &shape);
+
 // Whether `object` holds the members of `layout` in key_order, and only
 // them (FieldsRead).
 bool is_laid_out(const nlohmann::ordered_json &object, const Layout &layout);
+
+// Whether a line (`tag` its tag_of) may be the line `shape`: it carries
+// the shape's label, or starts as its line without a label does. read_line
+// reads no other.
+inline bool carries(const LineShape &shape, const LineTag &tag)
+{
+    switch (shape.kind) {
+    case Kind::jiffies_line:
+        return tag.form == LineTag::paren;
+    case Kind::usec_line:
+        return tag.form == LineTag::comma;
+    default:
+        return tag.form == LineTag::labeled && tag.label == shape.label_number;
+    }
+}
 
 // How a message names the line that is due: "'UUID' line".
 std::string due_line_name(const LineShape &shape);
@@ -100,15 +141,16 @@ struct LineRead {
                                  // (column_byte then points at the time)
 };
 
-// Reads `line` (its trailing blanks cut off) where the line `shape` is due,
-// and adds the members it gives to `fields`. A calendar time that the time
+// Reads `line` (its trailing blanks cut off; `tag` is tag_of(line)) where
+// the line `shape` is due, and adds the members it gives to `fields`. A calendar time that the time
 // zone shows twice, or never, or beyond 32-bit seconds is read without
 // time_sec and time_utc, and the note says why; `clock` finds the seconds.
-LineRead read_line(const LineShape &shape, std::string_view line, FieldsRead &fields, LocalClock &clock);
+LineRead read_line(const LineShape &shape, std::string_view line, const LineTag &tag, FieldsRead &fields,
+                   LocalClock &clock);
 // How read_line would read `line`, without setting members: the same
 // result, found without asking the time zone (whose answer never changes
 // the result, only the note).
-LineRead::Result check_line(const LineShape &shape, std::string_view line);
+LineRead::Result check_line(const LineShape &shape, std::string_view line, const LineTag &tag);
 
 // The show command's banner "*** Log# N ***": N, or nothing for another line.
 std::optional<std::int32_t> banner_number(std::string_view line);
@@ -132,10 +174,11 @@ HeaderRead read_header(std::string_view line, LocalClock &clock);
 // Whether the line is such a header, whatever its stamp.
 bool is_header(std::string_view line);
 
-// Whether a line is one of a record's lines other than its first: any
-// label of either layout, or a well-formed line of the time's second part.
-bool is_record_line(std::string_view line);
+// Whether a line (`tag` its tag_of) is one of a record's lines other than
+// its first: any label of either layout, or a well-formed line of the
+// time's second part.
+bool is_record_line(std::string_view line, const LineTag &tag);
 // Whether it is a record's last line (the time's second part).
-bool is_last_record_line(std::string_view line);
+bool is_last_record_line(std::string_view line, const LineTag &tag);
 
 } // namespace exlog::codec::capture

@@ -23,17 +23,69 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view not_shown = "; not shown";
 
 // A line as the reader holds it: trailing blanks cut off, and no more than
-// max_line_bytes of it kept.
+// max_line_bytes of it kept. The line being fed is read where the caller
+// has it; a copy, which the reader keeps past the call, holds its text in
+// its own room (and a line moved keeps what it was).
 struct Line {
     std::size_t number = 0;
-    std::string text;
+    std::string_view text;  // all of room where held
     std::size_t length = 0; // of the whole line
     // The line lacks the prefix of the record being read: none of its lines.
     bool foreign = false;
     // Lines joined into it from a terminal's wrap (the next ones by number).
     std::size_t pieces = 1;
+    capture::LineTag tag; // of text
+    bool held = false;
+    std::string room;
+
+    Line() = default;
+    Line(std::size_t number_, std::size_t length_) : number(number_), length(length_) {}
+    Line(const Line &other) { *this = other; }
+    Line(Line &&other) noexcept { *this = std::move(other); }
+    ~Line() = default;
+
+    Line &operator=(const Line &other)
+    {
+        if (this != &other) {
+            take_place_of(other);
+            hold(other.text);
+        }
+        return *this;
+    }
+    Line &operator=(Line &&other) noexcept
+    {
+        if (this != &other) {
+            take_place_of(other);
+            held = other.held;
+            if (held) {
+                room = std::move(other.room);
+                text = room;
+            } else {
+                text = other.text;
+            }
+        }
+        return *this;
+    }
+
+    // `bytes` as its text, written into its room.
+    void hold(std::string_view bytes)
+    {
+        room.assign(bytes);
+        text = room;
+        held = true;
+    }
 
     bool overlong() const { return length > CaptureReader::max_line_bytes; }
+
+private:
+    void take_place_of(const Line &other)
+    {
+        number = other.number;
+        length = other.length;
+        foreign = other.foreign;
+        pieces = other.pieces;
+        tag = other.tag;
+    }
 };
 
 // How a message shows a line that it found.
@@ -46,44 +98,59 @@ std::string shown(const Line &line)
 
 std::string_view without_trailing_blanks(std::string_view text)
 {
-    const std::size_t end = text.find_last_not_of(" \t\r");
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'))
+        --end;
+    return text.substr(0, end);
 }
+
+// The first lines of the two layouts, asked of every line: found once.
+const LineShape &log_record_first = capture::layout_of(CaptureLayout::log_record).head.front();
+const LineShape &report_first = capture::layout_of(CaptureLayout::report).head.front();
 
 const LineShape &first_shape(CaptureLayout layout)
 {
-    return capture::layout_of(layout).head.front();
+    return layout == CaptureLayout::log_record ? log_record_first : report_first;
 }
 
-// Whether a line (all of it: no longer than max_line_bytes) is the first
-// field of a record of this layout, with a value that reads: only then does
-// it start a record where none is open. Most lines fail at the label's
-// first letter, before anything is read.
-bool starts_record(CaptureLayout layout, std::string_view text)
+// Whether a line (all of it: no longer than max_line_bytes; `tag` its
+// tag_of) is the first field of a record of this layout, with a value that
+// reads: only then does it start a record where none is open.
+bool starts_record(CaptureLayout layout, std::string_view text, const capture::LineTag &tag)
 {
-    const LineShape &first = first_shape(layout);
-    const std::size_t at = capture::leading_blanks(text);
-    if (text.size() > CaptureReader::max_line_bytes || at == text.size() || text[at] != first.label.front())
-        return false;
-    return capture::check_line(first, text) == LineRead::read;
+    return text.size() <= CaptureReader::max_line_bytes &&
+           capture::check_line(first_shape(layout), text, tag) == LineRead::read;
 }
 
 bool starts_record(CaptureLayout layout, const Line &line)
 {
-    return !line.overlong() && starts_record(layout, std::string_view(line.text));
+    return !line.overlong() && starts_record(layout, line.text, line.tag);
 }
 
 // Whether a line is a banner, an entry header or a line of a record.
-bool is_listing_line(std::string_view text)
+bool is_listing_line(const Line &line)
 {
-    return capture::banner_number(text) || capture::is_header(text) || capture::is_record_line(text);
+    return capture::banner_number(line.text) || capture::is_header(line.text) ||
+           capture::is_record_line(line.text, line.tag);
 }
 
 // Whether a line starts a record where none is open, ignoring what follows.
+// A banner and an entry header carry no label, and are told by their first
+// byte first.
+bool is_record_start(std::string_view text, const capture::LineTag &tag)
+{
+    if (tag.form == capture::LineTag::labeled)
+        return (capture::carries(first_shape(CaptureLayout::log_record), tag) &&
+                starts_record(CaptureLayout::log_record, text, tag)) ||
+               (capture::carries(first_shape(CaptureLayout::report), tag) &&
+                starts_record(CaptureLayout::report, text, tag));
+    return !text.empty() && ((text[0] == '*' && capture::banner_number(text)) ||
+                             (text[0] == 'E' && capture::is_header(text)));
+}
+
 bool is_record_start(std::string_view text)
 {
-    return capture::banner_number(text) || capture::is_header(text) ||
-           starts_record(CaptureLayout::log_record, text) || starts_record(CaptureLayout::report, text);
+    return is_record_start(text, capture::tag_of(text));
 }
 
 // The best reason why no split of a description leaves a valid tail: the
@@ -215,6 +282,30 @@ StampRead stamp_at(std::string_view text)
     return StampRead{form, at};
 }
 
+bool is_quote_or_indent_byte(char c)
+{
+    return c == '>' || c == ' ' || c == '\t';
+}
+
+// Whether a time stamp may start `text` (stamp_at): a digit, or a capital
+// letter with a blank three bytes on, first or after a bracket. Tells most
+// lines from a stamp before stamp_at reads one.
+bool may_start_stamp(std::string_view text)
+{
+    const std::size_t at = text.starts_with("[") ? 1 : 0;
+    if (at >= text.size())
+        return false;
+    const char c = text[at];
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z' && at + 3 < text.size() && text[at + 3] == ' ');
+}
+
+// Whether a line may start with a prefix that prefix_of knows: quoting or
+// an indent, or a time stamp.
+bool may_carry_prefix(std::string_view line)
+{
+    return !line.empty() && (is_quote_or_indent_byte(line[0]) || may_start_stamp(line));
+}
+
 bool is_quote_or_indent(std::string_view text)
 {
     return text.find_first_not_of("> \t") == std::string_view::npos;
@@ -229,11 +320,16 @@ struct Prefix {
 
     bool operator==(const Prefix &) const = default;
 
+    // No prefix: the listing's own lines, as the plug-in printed them.
+    bool bare() const { return stamp == StampForm::none && literal.empty(); }
+
     // The bytes of `line` that the prefix takes, or nothing where the line
     // does not carry it. A line that is the prefix alone, its trailing
     // blanks cut off, is taken whole.
     std::optional<std::size_t> taken_from(std::string_view line) const
     {
+        if (bare())
+            return 0;
         std::size_t at = 0;
         if (stamp != StampForm::none) {
             const StampRead found = stamp_at(line);
@@ -287,7 +383,21 @@ std::optional<Prefix> learnt_prefix(std::string_view line)
     static constexpr std::string_view starts[] = {"*** Log# ", "Exception Log Record :", "Device Id", "UUID"};
     // Every prefix that prefix_of knows is quoting or an indent, or starts
     // with a time stamp that reads the same in the whole line.
-    if (line.empty() || (!is_quote_or_indent(line.substr(0, 1)) && stamp_at(line).form == StampForm::none))
+    if (!may_carry_prefix(line))
+        return std::nullopt;
+    if (is_quote_or_indent_byte(line[0])) {
+        // No stamp starts so: quoting or an indent alone, which ends where
+        // the record's first line starts.
+        std::size_t at = 1;
+        while (at < line.size() && is_quote_or_indent_byte(line[at]))
+            ++at;
+        const std::string_view rest = line.substr(at);
+        if (!std::ranges::any_of(starts, [rest](std::string_view start) { return rest.starts_with(start); }) ||
+            !is_record_start(rest))
+            return std::nullopt;
+        return prefix_of(line.substr(0, at));
+    }
+    if (stamp_at(line).form == StampForm::none)
         return std::nullopt;
     std::size_t best = std::string_view::npos;
     for (const std::string_view start : starts)
@@ -371,6 +481,27 @@ struct CaptureReader::State {
     // 0 not yet tried, else the LineRead::Result plus 1. Each split tries
     // the same lines at other places, so each line is read once a place.
     std::vector<std::uint8_t> tail_reads;
+    // A line that reads at its place in the tail is read into the record's
+    // members at once; for each place, the line read there last (npos for
+    // none) and what its reading said. The split that is the record takes
+    // its lines' members as they were read, where no other line was read at
+    // their place since.
+    struct TailPlace {
+        std::size_t line = std::string_view::npos;
+        LineRead got;
+    };
+    std::vector<TailPlace> tail_places;
+    LineRead tail_members(std::size_t split, std::size_t j);
+    // The splits followed as the lines come: for split k (description[0, k)
+    // the description) at k - 1, how many of the tail's lines after it read
+    // so far, or ruled_out where one did not; no split longer than those is
+    // one once splits_closed (its description outgrows the field, or holds
+    // a line that no description can).
+    static constexpr std::uint8_t ruled_out = 0xFF;
+    std::vector<std::uint8_t> splits;
+    std::size_t splits_bytes = 0; // the description's bytes of the longest split
+    bool splits_closed = false;
+    std::size_t follow_splits(bool &waiting);
     capture::FieldsRead fields;         // the record's members as they are read
     capture::FieldsRead scratch_fields; // a failed try read again for its message, thrown away
     ordered_json spare_fields;          // a record's members handed back (CaptureReader::recycle)
@@ -425,7 +556,7 @@ void CaptureReader::State::problem(std::size_t line, std::size_t column, std::st
 
 std::size_t CaptureReader::State::column_in(const Line &line, std::size_t byte) const
 {
-    return column_of(std::string_view(line.text).substr(0, std::min(byte, line.text.size())));
+    return column_of(line.text.substr(0, std::min(byte, line.text.size())));
 }
 
 std::string CaptureReader::State::record_name() const
@@ -550,9 +681,8 @@ int place_in(const Layout &layout, const Line &line, int after)
     const std::size_t head = layout.head.size();
     for (std::size_t i = static_cast<std::size_t>(after) + 1; i < head + layout.tail.size(); ++i) {
         const LineShape &shape = i < head ? layout.head[i] : layout.tail[i - head];
-        const bool is_it = shape.label.empty()
-                               ? capture::check_line(shape, line.text) == LineRead::read
-                                               : capture::labeled_value(line.text, shape.label).has_value();
+        const bool is_it = shape.label.empty() ? capture::check_line(shape, line.text, line.tag) == LineRead::read
+                                               : capture::carries(shape, line.tag);
         if (is_it)
             return static_cast<int>(i);
     }
@@ -562,7 +692,7 @@ int place_in(const Layout &layout, const Line &line, int after)
 void CaptureReader::State::stray(const Line &line)
 {
     if (in_fragment) {
-        in_fragment = !capture::is_last_record_line(line.text);
+        in_fragment = !capture::is_last_record_line(line.text, line.tag);
         return;
     }
     const CaptureLayout kinds[] = {CaptureLayout::log_record, CaptureLayout::report};
@@ -597,7 +727,7 @@ void CaptureReader::State::stray(const Line &line)
                     std::string(not_shown));
         fragment.reported = true;
     }
-    if (capture::is_last_record_line(line.text))
+    if (capture::is_last_record_line(line.text, line.tag))
         fragment = Fragment{};
 }
 
@@ -622,10 +752,11 @@ Line CaptureReader::State::held_copy(const Line &line, std::string_view text)
         spare.pop_back();
     }
     copy.number = line.number;
-    copy.text.assign(text);
+    copy.hold(text);
     copy.length = line.length;
     copy.foreign = line.foreign;
     copy.pieces = line.pieces;
+    copy.tag = line.tag;
     return copy;
 }
 
@@ -642,6 +773,10 @@ void CaptureReader::State::release_description()
         keep_spare(std::move(line));
     description.clear();
     tail_reads.clear();
+    tail_places.clear();
+    splits.clear();
+    splits_bytes = 0;
+    splits_closed = false;
 }
 
 void CaptureReader::State::read_again(std::vector<Line>::iterator first, std::vector<Line>::iterator last)
@@ -724,7 +859,7 @@ void CaptureReader::State::idle_line(const Line &line)
         phase = Phase::after_uuid;
         return;
     }
-    if (capture::is_record_line(line.text))
+    if (capture::is_record_line(line.text, line.tag))
         stray(line);
     else
         other_text(line);
@@ -735,7 +870,8 @@ void CaptureReader::State::after_uuid_line(const Line &line)
     phase = Phase::idle;
     const Line uuid = std::exchange(uuid_line, Line{});
     if (!line.overlong() &&
-        capture::check_line(capture::layout_of(CaptureLayout::report).head[1], line.text) == LineRead::read) {
+        capture::check_line(capture::layout_of(CaptureLayout::report).head[1], line.text, line.tag) ==
+            LineRead::read) {
         record = CaptureRecord{};
         record.first_line = uuid.number;
         notes.clear();
@@ -754,7 +890,7 @@ void CaptureReader::State::after_header_line(const Line &line)
     if (line.text.empty() && !line.overlong() && !line.foreign)
         return; // the empty line under the header
     for (const CaptureLayout kind : {CaptureLayout::log_record, CaptureLayout::report}) {
-        if (!line.overlong() && !line.foreign && capture::labeled_value(line.text, first_shape(kind).label)) {
+        if (!line.overlong() && !line.foreign && capture::carries(first_shape(kind), line.tag)) {
             begin(kind);
             headed = true;
             head_line(line);
@@ -778,12 +914,12 @@ void CaptureReader::State::head_line(const Line &line)
         return;
     }
     if (shape.kind == Kind::description && !line.foreign) {
-        const std::optional<std::string_view> value = capture::labeled_value(line.text, shape.label);
-        if (value) {
+        if (capture::carries(shape, line.tag)) {
             release_description();
-            description_at = static_cast<std::size_t>(value->data() - line.text.data());
-            Line first = held_copy(line, *value);
-            first.length = value->size();
+            description_at = line.tag.at;
+            Line first = held_copy(line, line.text.substr(description_at));
+            first.length = first.text.size();
+            first.tag = capture::tag_of(first.text);
             description.push_back(std::move(first));
             phase = Phase::description;
             ++lines_read;
@@ -792,7 +928,7 @@ void CaptureReader::State::head_line(const Line &line)
     }
     const LineRead got = shape.kind == Kind::description || line.foreign
                               ? LineRead{}
-                              : capture::read_line(shape, line.text, fields, clock);
+                              : capture::read_line(shape, line.text, line.tag, fields, clock);
     switch (got.result) {
     case LineRead::other_line:
         break_off(line.number, 1, capture::due_line_name(shape) + " due, found " + shown(line));
@@ -825,12 +961,71 @@ LineRead::Result CaptureReader::State::tail_read(std::size_t i, std::size_t j)
     std::uint8_t &known = tail_reads[i * lines + j];
     if (known == 0) {
         const Line &line = description[i];
-        known = static_cast<std::uint8_t>(
-            1 + (line.overlong() || line.foreign
-                     ? LineRead::other_line
-                     : capture::check_line(layout->tail[j], line.text)));
+        LineRead::Result result = LineRead::other_line;
+        if (!line.overlong() && !line.foreign && capture::carries(layout->tail[j], line.tag)) {
+            // What a line read at this place before gave is not this one's.
+            capture::forget_line(fields, layout->tail[j]);
+            LineRead got = capture::read_line(layout->tail[j], line.text, line.tag, fields, clock);
+            result = got.result;
+            tail_places.resize(lines);
+            tail_places[j] = result == LineRead::read ? TailPlace{i, std::move(got)} : TailPlace{};
+        }
+        known = static_cast<std::uint8_t>(1 + result);
     }
     return static_cast<LineRead::Result>(known - 1);
+}
+
+// The members of the tail's line j of a split, as it was read, or read
+// again where another line was read at its place since (its members then
+// forgotten first: a line may give fewer than another).
+LineRead CaptureReader::State::tail_members(std::size_t split, std::size_t j)
+{
+    const std::size_t i = split + j;
+    if (j < tail_places.size() && tail_places[j].line == i)
+        return std::move(tail_places[j].got);
+    const Line &line = description[i];
+    capture::forget_line(fields, layout->tail[j]);
+    return capture::read_line(layout->tail[j], line.text, line.tag, fields, clock);
+}
+
+// Follows the splits with the lines held, each line read once at each place
+// (decide's rules): the longest split whose tail reads whole, or 0, and
+// whether a split is waited for.
+std::size_t CaptureReader::State::follow_splits(bool &waiting)
+{
+    const std::size_t held = description.size();
+    const std::size_t tail = layout->tail.size();
+    while (!splits_closed && splits.size() < held) {
+        const std::size_t k = splits.size() + 1;
+        if (k > 1) {
+            const Line &last = description[k - 1];
+            if (last.overlong() || last.foreign) {
+                splits_closed = true;
+                break;
+            }
+            splits_bytes += 1 + last.text.size();
+        } else {
+            splits_bytes = description[0].text.size();
+        }
+        if (splits_bytes > layout->description_size) {
+            splits_closed = true;
+            break;
+        }
+        splits.push_back(0);
+    }
+    waiting = false;
+    std::size_t valid = 0;
+    for (std::size_t k = 1; k <= splits.size(); ++k) {
+        std::uint8_t &matched = splits[k - 1];
+        while (matched != ruled_out && matched < tail && k + matched < held)
+            matched = tail_read(k + matched, matched) == LineRead::read ? static_cast<std::uint8_t>(matched + 1)
+                                                                         : ruled_out;
+        if (matched == tail)
+            valid = k;
+        else if (matched != ruled_out)
+            waiting = true;
+    }
+    return valid;
 }
 
 // Tries every split of the lines held: description[0, k) the description,
@@ -840,6 +1035,18 @@ LineRead::Result CaptureReader::State::tail_read(std::size_t i, std::size_t j)
 // valid tail is the record; with none, the record broke off.
 void CaptureReader::State::decide(bool at_end)
 {
+    if (!at_end) {
+        // As the lines come, each split is followed from where it was; all
+        // of them are tried again below only to tell why none is valid.
+        bool waiting = false;
+        const std::size_t valid = follow_splits(waiting);
+        if (waiting)
+            return;
+        if (valid != 0) {
+            commit(valid);
+            return;
+        }
+    }
     const std::span<const LineShape> tail = layout->tail;
     const std::size_t held = description.size();
     std::size_t size = description[0].text.size();
@@ -872,7 +1079,7 @@ void CaptureReader::State::decide(bool at_end)
                 continue;
             }
             if (result == LineRead::bad_value) {
-                const LineRead got = capture::read_line(tail[j], line.text, scratch_fields, clock);
+                const LineRead got = capture::read_line(tail[j], line.text, line.tag, scratch_fields, clock);
                 failed(matched, Failure::bad_value(line.number, column_in(line, got.column_byte), got.message));
             } else {
                 failed(matched, Failure::other_line(line, tail[j]));
@@ -909,9 +1116,13 @@ void CaptureReader::State::decide(bool at_end)
         const std::size_t through = best.split + static_cast<std::size_t>(best.matched);
         const std::string what = best.text();
         set_description(best.split);
+        // The tail's lines of other splits may have been read at places
+        // that this one does not reach.
+        for (std::size_t j = static_cast<std::size_t>(best.matched); j < layout->tail.size(); ++j)
+            capture::forget_line(fields, layout->tail[j]);
         for (std::size_t j = best.split; j < through; ++j) {
             const Line &line = description[j];
-            const LineRead got = capture::read_line(layout->tail[j - best.split], line.text, fields, clock);
+            const LineRead got = tail_members(best.split, j - best.split);
             if (!got.message.empty())
                 notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
         }
@@ -946,7 +1157,7 @@ void CaptureReader::State::commit(std::size_t split)
     const std::span<const LineShape> tail = layout->tail;
     for (std::size_t j = 0; j < tail.size(); ++j) {
         const Line &line = description[split + j];
-        const LineRead got = capture::read_line(tail[j], line.text, fields, clock);
+        const LineRead got = tail_members(split, j);
         if (!got.message.empty())
             notes.push_back(CaptureProblem{line.number, column_in(line, got.column_byte), got.message, false});
     }
@@ -992,24 +1203,40 @@ void CaptureReader::State::end_of_input()
 void CaptureReader::State::condition(Line &line)
 {
     const auto take_off = [&line](std::size_t bytes) {
-        line.text.erase(0, bytes);
+        line.text.remove_prefix(bytes);
         line.length -= bytes;
     };
     std::optional<std::size_t> taken;
-    if (prefix)
-        taken = prefix->taken_from(line.text);
-    if (taken && is_record_start(std::string_view(line.text).substr(*taken))) {
-        take_off(*taken);
-        return;
+    if (prefix) {
+        taken = prefix->bare() ? std::optional<std::size_t>(0) : prefix->taken_from(line.text);
+        if (taken) {
+            const std::string_view rest = line.text.substr(*taken);
+            line.tag = capture::tag_of(rest);
+            if (is_record_start(rest, line.tag)) {
+                take_off(*taken);
+                return;
+            }
+        }
     }
     // Where the prefix took nothing, the whole line was tried just now.
-    if ((!taken || *taken != 0) && is_record_start(line.text)) {
-        prefix = Prefix{};
-        return;
+    if (!taken || *taken != 0) {
+        const capture::LineTag whole = capture::tag_of(line.text);
+        if (is_record_start(line.text, whole)) {
+            prefix = Prefix{};
+            line.tag = whole;
+            return;
+        }
+        if (!taken)
+            line.tag = whole;
     }
-    if (std::optional<Prefix> learnt = learnt_prefix(line.text); learnt && learnt != prefix) {
+    // Most lines start with none that the reader knows, and learn none.
+    std::optional<Prefix> learnt;
+    if (may_carry_prefix(line.text))
+        learnt = learnt_prefix(line.text);
+    if (learnt && learnt != prefix) {
         prefix = std::move(learnt);
         take_off(*prefix->taken_from(line.text));
+        line.tag = capture::tag_of(line.text);
         return;
     }
     if (taken)
@@ -1024,13 +1251,16 @@ void CaptureReader::State::take(Line &line)
 {
     const std::size_t width = options.wrap_width;
     if (wrapping) {
-        if (!line.overlong() && !line.foreign && !line.text.empty() && !is_listing_line(line.text)) {
+        if (!line.overlong() && !line.foreign && !line.text.empty() && !is_listing_line(line)) {
             Line &joined = *wrapping;
             const bool full = is_width(line.text, width);
-            if (!joined.overlong())
-                joined.text += line.text.substr(0, CaptureReader::max_line_bytes - joined.text.size());
+            if (!joined.overlong()) {
+                joined.room.append(line.text.substr(0, CaptureReader::max_line_bytes - joined.text.size()));
+                joined.text = joined.room;
+            }
             joined.length += line.length;
             ++joined.pieces;
+            joined.tag = capture::tag_of(joined.text);
             if (!full)
                 flush_wrap();
             return;
@@ -1038,7 +1268,7 @@ void CaptureReader::State::take(Line &line)
         flush_wrap();
     }
     if (width != 0 && !line.overlong() && is_width(line.text, width)) {
-        wrapping = std::move(line);
+        wrapping = line; // held: lines are joined to it
         return;
     }
     step(line);
@@ -1072,7 +1302,8 @@ void CaptureReader::feed(std::string_view line, std::size_t line_number)
     line = without_trailing_blanks(line);
     Line &held = state_->incoming;
     held.number = line_number;
-    held.text.assign(line.substr(0, max_line_bytes));
+    held.text = line.substr(0, max_line_bytes);
+    held.held = false;
     held.length = line.size();
     held.foreign = false;
     held.pieces = 1;
@@ -1082,7 +1313,7 @@ void CaptureReader::feed(std::string_view line, std::size_t line_number)
 
 void CaptureReader::feed_overlong(std::size_t length, std::size_t line_number)
 {
-    Line line{line_number, std::string(), std::max(length, max_line_bytes + 1)};
+    Line line(line_number, std::max(length, max_line_bytes + 1));
     state_->take(line);
 }
 
@@ -1109,7 +1340,8 @@ std::size_t CaptureReader::held_bytes() const
 bool is_capture_line(std::string_view line)
 {
     line = without_trailing_blanks(line);
-    if (capture::banner_number(line) || capture::is_header(line) || capture::is_record_line(line))
+    if (capture::banner_number(line) || capture::is_header(line) ||
+        capture::is_record_line(line, capture::tag_of(line)))
         return true;
     return learnt_prefix(line).has_value();
 }

@@ -1,17 +1,32 @@
 #include "capture/prompt.h"
 
+#include <array>
+#include <cstdint>
+
 namespace exlog::codec {
 
 namespace {
 
+// Which bytes a name holds: 1 for its first byte (a letter or digit), 2 for
+// any other ('.', '_', '-' besides).
+constexpr auto name_bytes = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    for (int c = 0; c < 256; ++c)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            bytes[static_cast<std::size_t>(c)] = 1;
+    for (const char c : {'.', '_', '-'})
+        bytes[static_cast<unsigned char>(c)] = 2;
+    return bytes;
+}();
+
 bool is_name_start(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return name_bytes[static_cast<unsigned char>(c)] == 1;
 }
 
 bool is_name_char(char c)
 {
-    return is_name_start(c) || c == '.' || c == '_' || c == '-';
+    return name_bytes[static_cast<unsigned char>(c)] != 0;
 }
 
 // The longest name a prompt names; a longer run is other text.

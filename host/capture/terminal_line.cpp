@@ -314,19 +314,50 @@ bool is_lines_prompt(std::string_view text)
 
 bool needs_rendering(std::string_view line)
 {
-    // Eight bytes at a time past those that are never acted on; a word
-    // with a tab or another byte below 0x20 is looked at byte by byte.
+    return line_bytes(line).needs_rendering;
+}
+
+LineBytes line_bytes(std::string_view line)
+{
+    // Eight bytes at a time past those that are never acted on and are no
+    // prompt's mark; a word with one of them, or with a tab or another byte
+    // below 0x20, is looked at byte by byte.
     namespace w = words;
-    const auto acted = [](char c) { return acted_on[static_cast<unsigned char>(c)]; };
-    std::size_t at = 0;
-    for (; at + 8 <= line.size(); at += 8) {
+    LineBytes found;
+    const auto look = [&line, &found](std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; ++at) {
+            const char c = line[at];
+            if (acted_on[static_cast<unsigned char>(c)]) {
+                found = LineBytes{true, true};
+                return true;
+            }
+            if (c == '#' || c == '>')
+                found.prompt_mark = true;
+        }
+        return false;
+    };
+    const auto look_at_word = [&line, &look](std::size_t at) {
         const std::uint64_t word = w::word_at(line, at);
-        if ((w::any_below(word, 0x20) || w::any_equal(word, 0x7F) || w::any_equal(word, 0xC2)) &&
-            std::any_of(line.begin() + static_cast<std::ptrdiff_t>(at),
-                        line.begin() + static_cast<std::ptrdiff_t>(at + 8), acted))
-            return true;
+        // DEL, 0xC2 and every byte above: a line of UTF-8 text is looked at
+        // byte by byte, one of ASCII told by the word.
+        return (w::any_below(word, 0x20) || w::any_high(word | (word + w::ones)) || w::any_equal(word, '#') ||
+                w::any_equal(word, '>')) &&
+               look(at, at + 8);
+    };
+    if (line.size() < 8) {
+        look(0, line.size());
+        return found;
     }
-    return std::any_of(line.begin() + static_cast<std::ptrdiff_t>(at), line.end(), acted);
+    std::size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8)
+        if (look_at_word(at))
+            return found;
+    // The bytes left, in the eight that end the line (those before them
+    // were looked at already: none is acted on, and a mark among them is
+    // marked again).
+    if (at != line.size())
+        look_at_word(line.size() - 8);
+    return found;
 }
 
 std::size_t render_terminal_line(std::string_view line, std::string &out, std::size_t limit)

@@ -37,6 +37,16 @@ namespace exlog::codec {
 // Whether the line holds a byte that rendering acts on.
 bool needs_rendering(std::string_view line);
 
+// What one pass over a line tells: whether rendering acts on one of its
+// bytes (needs_rendering), and whether it may hold a '#' or a '>', as every
+// prompt does (capture/prompt.h): false only where it holds neither (the
+// pass stops at a byte that rendering acts on, and says "may" there).
+struct LineBytes {
+    bool needs_rendering = false;
+    bool prompt_mark = false;
+};
+LineBytes line_bytes(std::string_view line);
+
 // The line as the terminal showed it, into `out` (replaced). It holds at
 // most `limit` bytes: the cells written past them are counted, not held.
 // Gives the rendered line's length in bytes, those counted included.

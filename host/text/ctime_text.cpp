@@ -13,6 +13,15 @@ namespace {
 constexpr std::array<std::string_view, 7> weekday_names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::array<std::string_view, 12> month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+static_assert([] {
+    for (const std::string_view name : weekday_names)
+        if (name.size() != 3)
+            return false;
+    for (const std::string_view name : month_names)
+        if (name.size() != 3)
+            return false;
+    return true;
+}(), "ctime's names are of three letters");
 
 constexpr std::int64_t seconds_per_day = 86400;
 
@@ -49,10 +58,15 @@ int two_digits(std::string_view text, std::size_t at)
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
+// The place of a name of three letters among `names` (of three letters
+// each), or -1: compared a byte at a time, which a call to compare them
+// would cost more than.
 template <std::size_t N> int index_of(const std::array<std::string_view, N> &names, std::string_view name)
 {
+    if (name.size() != 3)
+        return -1;
     for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == name)
+        if (names[i][0] == name[0] && names[i][1] == name[1] && names[i][2] == name[2])
             return static_cast<int>(i);
     return -1;
 }

@@ -21,8 +21,16 @@ namespace {
 using nlohmann::ordered_json;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-// The reader cuts these off a line's end; a carriage return ends a line here.
-constexpr std::string_view blanks = " \t";
+// The reader cuts blanks and tabs off a line's end; a carriage return ends
+// a line here. The bytes of `text` up to its last that is neither (a plain
+// scan: find_last_not_of would look each byte up among the two).
+std::size_t without_blanks(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    return end;
+}
 
 // What a line holds of a line: as many bytes as the reader may need, a
 // byte-order mark on line 1 besides, and room for the escape codes, returns
@@ -68,7 +76,9 @@ struct CaptureEntries::State {
     std::deque<CaptureItem> ready;
     codec::CaptureReader reader;
 
-    std::array<char, 4096> chunk{};
+    // As much as the JSON readers take at a time: fewer reads, and the
+    // lines that span two chunks, copied, are fewer.
+    std::array<char, std::size_t{64} << 10> chunk{};
     std::size_t at = 0;
     std::size_t end = 0;
     bool ended = false; // the source, and the reader fed its end
@@ -91,6 +101,7 @@ struct CaptureEntries::State {
     void add(std::string_view bytes);
     void feed_line();
     void feed_bytes(std::string_view held, std::size_t content_end);
+    void feed_scanned(std::string_view held, std::size_t content_end, codec::LineBytes bytes);
 
     // The devices that prompts named, by the line they stood on: a record
     // is given a few lines after its last, when a later prompt may have
@@ -176,8 +187,8 @@ std::optional<std::string> CaptureEntries::State::device_before(std::size_t firs
 
 void CaptureEntries::State::add(std::string_view bytes)
 {
-    if (const std::size_t last = bytes.find_last_not_of(blanks); last != std::string_view::npos)
-        content = length + last + 1;
+    if (const std::size_t end = without_blanks(bytes); end != 0)
+        content = length + end;
     if (line.size() < held_line_bytes)
         line.append(bytes.substr(0, held_line_bytes - line.size()));
     length += bytes.size();
@@ -198,20 +209,32 @@ void CaptureEntries::State::feed_line()
 // listing, and is not fed.
 void CaptureEntries::State::feed_bytes(std::string_view held, std::size_t content_end)
 {
+    // A line cut at held_line_bytes is not rendered, and names no prompt
+    // (it is longer than the reader holds).
+    feed_scanned(held, content_end,
+                 content_end <= held.size() ? codec::line_bytes(held.substr(0, content_end))
+                                            : codec::LineBytes{false, true});
+}
+
+// The same, where `bytes` tells what its bytes up to content_end hold (or
+// more of them).
+void CaptureEntries::State::feed_scanned(std::string_view held, std::size_t content_end, codec::LineBytes bytes)
+{
     ++line_number;
     const std::size_t mark = line_number == 1 && held.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
     std::string_view text = held.substr(0, std::min(content_end, held.size()));
     std::size_t shown = content_end - mark;
-    if (content_end <= held.size() && codec::needs_rendering(text)) {
+    if (content_end <= held.size() && bytes.needs_rendering) {
         // Blanks after a return overwrite what stood there: the line is
         // rendered with them, and cut after.
         const std::size_t limit = codec::CaptureReader::max_line_bytes + mark + 1;
         const std::size_t rendered_length = codec::render_terminal_line(held, rendered, limit);
-        const std::size_t last = rendered.find_last_not_of(blanks);
-        text = std::string_view(rendered).substr(0, last == std::string::npos ? 0 : last + 1);
+        text = std::string_view(rendered).substr(0, without_blanks(rendered));
         shown = (rendered_length > rendered.size() ? rendered_length : text.size()) - std::min(mark, text.size());
     }
-    if (shown <= codec::CaptureReader::max_line_bytes)
+    // A line without a '#' or a '>' is no prompt; one rendered is looked at
+    // as shown.
+    if (shown <= codec::CaptureReader::max_line_bytes && (bytes.prompt_mark || bytes.needs_rendering))
         note_prompt(text.substr(std::min(mark, text.size())));
     if (shown > codec::CaptureReader::max_line_bytes)
         reader.feed_overlong(shown, line_number);
@@ -270,6 +293,23 @@ void CaptureEntries::State::read_line()
             return;
         }
         const std::string_view rest(chunk.data() + at, end - at);
+        if (length == 0) {
+            // Most lines: whole in the chunk, ended by a line feed, with no
+            // carriage return, which one pass over them tells with what
+            // else they hold.
+            const std::size_t feed = rest.find('\n');
+            if (feed != std::string_view::npos) {
+                const std::string_view whole = rest.substr(0, feed);
+                const codec::LineBytes bytes = codec::line_bytes(whole);
+                if (!bytes.needs_rendering) {
+                    at += feed + 1;
+                    if (line_ends == LineEnds::unknown)
+                        line_ends = LineEnds::line_feeds;
+                    feed_scanned(whole, without_blanks(whole), bytes);
+                    return;
+                }
+            }
+        }
         const std::size_t stop = line_end_in(rest);
         if (length == 0 && stop != std::string_view::npos && rest[stop] == '\n') {
             // A whole line in the chunk, ended by a line feed: read where it lies.
@@ -277,8 +317,7 @@ void CaptureEntries::State::read_line()
             at += stop + 1;
             if (line_ends == LineEnds::unknown)
                 line_ends = LineEnds::line_feeds;
-            const std::size_t last = whole.find_last_not_of(blanks);
-            feed_bytes(whole, last == std::string_view::npos ? 0 : last + 1);
+            feed_bytes(whole, without_blanks(whole));
             return;
         }
         if (stop == std::string_view::npos) {

@@ -323,6 +323,18 @@ std::vector<SequenceRow> sequence_rows()
     const std::string short_texts = joined(edited(edited(log_lines, 3, "Device Name       : A"), 12,
                                                   "Error Description : x"));
     const std::string report = joined(report_lines);
+    // The description holds lines that read as the tail's first three, a
+    // time among them; the record's own time is one the plug-in could not
+    // show.
+    const std::string tail_in_the_description =
+        joined(edited(edited(log_lines, 15, "Time              : ??? ??? ?? ??:??:?? ????"), 12,
+                      "Error Description : short\nDSAP              : 1\nUUID              : 2\n"
+                      "Time              : Thu Mar 14 09:26:53 2024"));
+    const std::string tail_cut =
+        joined(edited(log_lines, 12,
+                      "Error Description : short\nDSAP              : 1\nUUID              : 2\n"
+                      "Time              : ??? ??? ?? ??:??:?? ????",
+                      15));
     return {
         {"whole_then_without_its_time", log + unknown_time + log, {18, 16, 18}},
         {"whole_then_partial_then_whole", log + cut_in_the_tail + "\n" + log, {18, 14, 18}},
@@ -330,6 +342,8 @@ std::vector<SequenceRow> sequence_rows()
         {"a_skipped_record_between", log + bad_errtype + log, {18, 18}},
         {"shorter_then_longer_texts", log + short_texts + log, {18, 18, 18}},
         {"layouts_in_turn", log + report + log + report + report, {18, 16, 18, 16, 16}},
+        {"tail_lines_in_the_description", log + tail_in_the_description + log, {18, 16, 18}},
+        {"tail_lines_in_the_description_then_cut", log + tail_cut + "\n" + log, {18, 14, 18}},
     };
 }
 
@@ -507,11 +521,19 @@ TEST(CaptureLine, TellsTheLinesOfTheListingsFromOtherText)
                              "Device Id          : 16", "Device Id\t: 16", "Device Id : 16", "Device Id\xC2\xA0\xC2\xA0: 16",
                              "  Errtype : WARNING", "(0 usecs 0(H) jiffies)", "> > *** Log# 3 ***",
                              "[2025-06-30 12:00:01.123] Device Id         : 16",
-                             "Jun 30 12:00:01 edge-1 *** Log# 0 ***"})
+                             "Jun 30 12:00:01 edge-1 *** Log# 0 ***",
+                             // a label that begins another, the padding mixed, colons in the value
+                             "Device Inst       : 3", "Device Instance   : 3", "Device Id \t\xC2\xA0 : 16",
+                             "\xC2\xA0" "Device Id : 16", "Time              : Sun Jun  1 00:00:00 2025",
+                             "\t>Device Id : 16", "Device Name : a: b"})
         EXPECT_TRUE(codec::is_capture_line(line)) << line;
     for (const char *line : {"Time zone: UTC", "00000000  40 03 00 05", "switch# show exception-log", "Device Id: 5",
                              "*** Log# x ***", "Device Identity   : 16", "", "4003000500200300",
-                             "switch# Device Id : 16", "[2025-06-30 12:00:01] Time zone: UTC"})
+                             "switch# Device Id : 16", "[2025-06-30 12:00:01] Time zone: UTC",
+                             // no label, or not one of the listings: the text before the first colon tells
+                             "Device Ins        : 3", "Device Id x : 16", "Device Id 16 at 10:00", "DSAP:", ": 16",
+                             "xDevice Id : 16", "Device Id\xC2 : 16", "Device Id\xA0 : 16", "Device Id\xC2\xC2\xA0: 16",
+                             "Device Id\xC2\xA0\xA0: 16", "> \xC2\xA0" "Device Id : 16", "> Device Name : x"})
         EXPECT_FALSE(codec::is_capture_line(line)) << line;
 }
 

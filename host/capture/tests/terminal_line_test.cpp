@@ -76,22 +76,46 @@ TEST(TerminalLine, RendersAsTheTerminalShowedIt)
     EXPECT_FALSE(codec::needs_rendering("Device Id : 16\tcaf\xC3\xA9"));
 }
 
-// Lines long enough to be scanned eight bytes at a time: every byte at
-// every place of a plain line of 19 (two words and a rest) needs rendering
-// exactly where rendering acts on it.
+// Lines scanned eight bytes at a time, and the bytes after the last whole
+// word in the eight that end the line: every byte at every place of a plain
+// line of each length from 1 to 24 (words, words and a rest, a rest alone)
+// needs rendering exactly where rendering acts on it.
 TEST(TerminalLine, NeedsRenderingForAByteActedOnAnywhere)
 {
-    const std::string plain = "Device Id         :";
-    EXPECT_FALSE(codec::needs_rendering(plain));
-    for (std::size_t at = 0; at < plain.size(); ++at)
-        for (unsigned b = 0; b <= 0xFF; ++b) {
-            std::string line = plain;
-            line[at] = static_cast<char>(b);
-            const bool acted = (b < 0x20 && b != '\t') || b == 0x7F || b == 0xC2;
-            EXPECT_EQ(codec::needs_rendering(line), acted) << "byte " << b << " at " << at;
-        }
+    const std::string plain = "Device Id         : 16, 3";
+    for (std::size_t length = 1; length < plain.size(); ++length) {
+        EXPECT_FALSE(codec::needs_rendering(plain.substr(0, length))) << length;
+        for (std::size_t at = 0; at < length; ++at)
+            for (unsigned b = 0; b <= 0xFF; ++b) {
+                std::string line = plain.substr(0, length);
+                line[at] = static_cast<char>(b);
+                const bool acted = (b < 0x20 && b != '\t') || b == 0x7F || b == 0xC2;
+                EXPECT_EQ(codec::needs_rendering(line), acted) << "byte " << b << " at " << at << " of " << length;
+            }
+    }
     EXPECT_FALSE(codec::needs_rendering("\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"));
     EXPECT_TRUE(codec::needs_rendering("\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r"));
+}
+
+// The same pass tells whether a line may be a prompt: a '#' or a '>' at
+// any place of a line of any length, also beside a tab; a line that needs
+// rendering may be one whatever it holds.
+TEST(TerminalLine, LineBytesMarkAPromptsSignAnywhere)
+{
+    const std::string plain = "edge-1\tDevice Id  : 16, 3";
+    for (std::size_t length = 0; length < plain.size(); ++length) {
+        EXPECT_FALSE(codec::line_bytes(plain.substr(0, length)).prompt_mark) << length;
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char sign : {'#', '>'}) {
+                std::string line = plain.substr(0, length);
+                line[at] = sign;
+                EXPECT_TRUE(codec::line_bytes(line).prompt_mark) << sign << " at " << at << " of " << length;
+                EXPECT_FALSE(codec::line_bytes(line).needs_rendering) << sign << " at " << at << " of " << length;
+            }
+    }
+    const codec::LineBytes escaped = codec::line_bytes("edge-1\x1B[1m Device Id : 16");
+    EXPECT_TRUE(escaped.needs_rendering);
+    EXPECT_TRUE(escaped.prompt_mark);
 }
 
 TEST(TerminalLine, HoldsAtMostItsLimitAndCountsTheRest)
