@@ -12,13 +12,10 @@
 #include "capture/terminal_line.h"
 #include "standin/catalogue.h"
 #include "exceptionlog.h"
-#include "text/utc_text.h"
 
 namespace exlog::view {
 
 namespace {
-
-using nlohmann::ordered_json;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 // The reader cuts these off a line's end; a carriage return ends a line here.
@@ -41,19 +38,6 @@ std::size_t line_end_in(std::string_view bytes)
     const std::size_t feed = bytes.find('\n');
     const std::size_t ret = bytes.substr(0, feed).find('\r');
     return ret != std::string_view::npos ? ret : feed;
-}
-
-ordered_json stamp_json(const codec::CaptureStamp &stamp)
-{
-    ordered_json j = ordered_json::object();
-    auto &members = j.get_ref<ordered_json::object_t &>();
-    if (stamp.sec)
-        members.emplace_back("sec", *stamp.sec);
-    if (stamp.usec)
-        members.emplace_back("usec", *stamp.usec);
-    if (stamp.sec)
-        members.emplace_back("utc", codec::utc_text(*stamp.sec));
-    return j;
 }
 
 } // namespace
@@ -84,7 +68,7 @@ struct CaptureEntries::State {
     std::size_t line_number = 0;
     std::string rendered;       // the line as the terminal showed it
 
-    ordered_json spare_entry; // an entry's object handed back, emptied
+    CapturedEntry spare_entry; // an entry handed back, its record given to the reader
     void take_record(codec::CaptureRecord &&record);
     void take_problem(codec::CaptureProblem &&problem);
     void read_line();
@@ -98,7 +82,7 @@ struct CaptureEntries::State {
     // line. Only the latest few are kept.
     std::deque<std::pair<std::size_t, std::string>> prompts;
     void note_prompt(std::string_view text);
-    std::optional<std::string> device_before(std::size_t first_line) const;
+    const std::string *device_before(std::size_t first_line) const;
 };
 
 CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool head_has_line_feed_,
@@ -111,38 +95,29 @@ CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool
 
 void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
 {
-    CaptureItem item;
-    item.number = ++entries;
-    item.data_type = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
-                                                                       : EXCEPTIONLOG_DATA_TYPE_REPORT;
-    // Members added in order, each once: none is looked for. An object
-    // handed back gives its room.
-    item.entry = std::move(spare_entry);
-    spare_entry = nullptr;
-    if (!item.entry.is_object())
-        item.entry = ordered_json::object();
-    auto &members = item.entry.get_ref<ordered_json::object_t &>();
-    members.clear();
-    members.reserve(10); // the most members below
-    members.emplace_back("source", name);
-    members.emplace_back("entry", item.number);
-    if (std::optional<std::string> device = device_before(record.first_line)) {
-        item.device = *device;
-        members.emplace_back("device", std::move(*device));
-    }
-    members.emplace_back("data_type", item.data_type);
-    if (record.stamp)
-        if (ordered_json stamp = stamp_json(*record.stamp); !stamp.empty())
-            members.emplace_back("stamp", std::move(stamp));
-    if (record.log_number)
-        members.emplace_back("log", *record.log_number);
-    members.emplace_back("line", record.first_line);
-    if (record.partial)
-        members.emplace_back("partial", true);
-    if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
-        members.emplace_back("catalogue", catalogue->name);
-    members.emplace_back("record", std::move(record.fields));
-    ready.push_back(std::move(item));
+    // An entry handed back gives its room.
+    ready.emplace_back();
+    CaptureItem &item = ready.back();
+    CapturedEntry &entry = item.entry;
+    std::swap(entry, spare_entry);
+    entry.source.assign(name);
+    entry.number = ++entries;
+    const std::string *device = device_before(record.first_line);
+    entry.has_device = device != nullptr;
+    entry.device.assign(device != nullptr ? *device : std::string());
+    entry.data_type = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
+                                                                        : EXCEPTIONLOG_DATA_TYPE_REPORT;
+    // A header whose stamp does not read at all gives no stamp.
+    entry.has_stamp = record.stamp && (record.stamp->sec || record.stamp->usec);
+    entry.stamp_sec = record.stamp ? record.stamp->sec : std::nullopt;
+    entry.stamp_usec = record.stamp ? record.stamp->usec : std::nullopt;
+    entry.log = record.log_number;
+    entry.line = record.first_line;
+    entry.partial = record.partial;
+    const standin::Catalogue *catalogue = standin::catalogue_in_use();
+    entry.has_catalogue = catalogue != nullptr;
+    entry.catalogue.assign(catalogue != nullptr ? catalogue->name : std::string());
+    entry.record = std::move(record.fields);
 }
 
 void CaptureEntries::State::take_problem(codec::CaptureProblem &&problem)
@@ -166,12 +141,12 @@ void CaptureEntries::State::note_prompt(std::string_view text)
     prompts.emplace_back(line_number, std::string(*device));
 }
 
-std::optional<std::string> CaptureEntries::State::device_before(std::size_t first_line) const
+const std::string *CaptureEntries::State::device_before(std::size_t first_line) const
 {
     for (auto prompt = prompts.rbegin(); prompt != prompts.rend(); ++prompt)
         if (prompt->first < first_line)
-            return prompt->second;
-    return std::nullopt;
+            return &prompt->second;
+    return nullptr;
 }
 
 void CaptureEntries::State::add(std::string_view bytes)
@@ -310,15 +285,9 @@ CaptureEntries::CaptureEntries(codec::ByteSource &source, std::string name, std:
 
 CaptureEntries::~CaptureEntries() = default;
 
-void CaptureEntries::recycle(nlohmann::ordered_json &&entry)
+void CaptureEntries::recycle(CapturedEntry &&entry)
 {
-    if (!entry.is_object())
-        return;
-    auto &members = entry.get_ref<ordered_json::object_t &>();
-    if (!members.empty() && members.back().first == "record") {
-        state_->reader.recycle(std::move(members.back().second));
-        members.pop_back();
-    }
+    state_->reader.recycle(std::move(entry.record));
     state_->spare_entry = std::move(entry);
 }
 

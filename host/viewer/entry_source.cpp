@@ -43,11 +43,11 @@ public:
             std::string place = std::move(entry.place);
             entry = Entry{};
             entry.source = name_;
-            entry.number = item.number;
+            entry.number = item.entry.number;
             place.assign(entry.source).append(", entry ").append(std::to_string(entry.number));
             entry.place = std::move(place);
-            entry.data_type = item.data_type;
-            entry.device = std::move(item.device);
+            entry.data_type = item.entry.data_type;
+            entry.device = item.entry.device;
             entry.captured = std::move(item.entry);
             return true;
         }
