@@ -257,11 +257,11 @@ void set_text(FieldsRead *fields, std::size_t slot, std::string_view value)
         fields->set_text(slot, value);
 }
 
-// A port list, written into the room that a list there has already.
-void set_ports(FieldsRead *fields, std::size_t slot, const std::vector<unsigned> &ports)
+// The port list to read into: the member's, marked given and emptied,
+// where there are fields to set; else `checked`.
+std::vector<unsigned> &ports_of(FieldsRead *fields, std::size_t slot, std::vector<unsigned> &checked)
 {
-    if (fields != nullptr)
-        fields->set_ports(slot).assign(ports.begin(), ports.end());
+    return fields != nullptr ? fields->set_ports(slot) : checked;
 }
 
 LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, FieldsRead *fields,
@@ -321,12 +321,14 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         break;
     case Kind::range_ports:
     case Kind::compact_ports: {
-        std::vector<unsigned> ports;
+        // Read into the member's room; a list that does not read leaves the
+        // record unread.
+        std::vector<unsigned> checked;
+        std::vector<unsigned> &ports = ports_of(fields, shape.slot, checked);
         std::size_t at = 0;
         std::string why;
         if (!read_ports(value, shape.kind == Kind::range_ports ? range_list : compact_list, ports, at, why))
             return fault(at, why);
-        set_ports(fields, shape.slot, ports);
         break;
     }
     case Kind::calendar: {
@@ -342,7 +344,8 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         if (!seconds)
             return LineRead{LineRead::read, value_at, why_not + "; time_sec and time_utc left out"};
         set(fields, shape.slot, *seconds);
-        set_text(fields, shape.second_slot, utc_text(*seconds));
+        char utc[utc_text_size];
+        set_text(fields, shape.second_slot, write_utc_text(*seconds, utc));
         break;
     }
     case Kind::description:

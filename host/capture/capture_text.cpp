@@ -507,7 +507,7 @@ void CaptureReader::State::begin(CaptureLayout layout_kind)
     // member in place. The members of a record handed back serve again,
     // the room of their texts with them; those of a record not given stay.
     if (spare_held) {
-        std::swap(fields, spare_fields);
+        fields = std::move(spare_fields);
         spare_held = false;
     }
     fields.reset(layout_kind);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "capture/capture_text.h"
 #include "capture/prompt.h"
@@ -49,7 +50,10 @@ struct CaptureEntries::State {
     std::string name;
     bool head_has_line_feed;
     std::size_t entries = 0;
-    std::deque<CaptureItem> ready;
+    // What the lines read gave, in order, from `taken` on; emptied once all
+    // is taken, its room kept.
+    std::vector<CaptureItem> ready;
+    std::size_t taken = 0;
     codec::CaptureReader reader;
 
     std::array<char, 4096> chunk{};
@@ -99,7 +103,7 @@ void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
     ready.emplace_back();
     CaptureItem &item = ready.back();
     CapturedEntry &entry = item.entry;
-    std::swap(entry, spare_entry);
+    entry = std::move(spare_entry);
     entry.source.assign(name);
     entry.number = ++entries;
     const std::string *device = device_before(record.first_line);
@@ -293,12 +297,16 @@ void CaptureEntries::recycle(CapturedEntry &&entry)
 
 bool CaptureEntries::next(CaptureItem &item)
 {
-    while (state_->ready.empty() && !state_->ended)
-        state_->read_line();
-    if (state_->ready.empty())
+    State &s = *state_;
+    if (s.taken == s.ready.size()) {
+        s.ready.clear();
+        s.taken = 0;
+    }
+    while (s.ready.empty() && !s.ended)
+        s.read_line();
+    if (s.ready.empty())
         return false;
-    item = std::move(state_->ready.front());
-    state_->ready.pop_front();
+    item = std::move(s.ready[s.taken++]);
     return true;
 }
 
