@@ -200,31 +200,30 @@ private:
     std::array<std::vector<unsigned>, max_port_lists> port_lists_;
 };
 
-// Calls for each member given, in the order of --json, one of
-// on(name, std::int64_t), on(name, std::uint64_t) for a code, on(name,
-// double) for a float, on(name, std::string_view), on(name, const
-// std::vector<unsigned> &).
+// Calls for each member given, in the order of --json, with its place in
+// slots() and its value, one of on(slot, std::int64_t), on(slot,
+// std::uint64_t) for a code, on(slot, double) for a float, on(slot,
+// std::string_view), on(slot, const std::vector<unsigned> &).
 template <class On> void for_each_given(const CapturedFields &fields, On &&on)
 {
     const std::span<const CapturedSlot> slots = fields.slots();
     for (std::uint64_t left = fields.given(); left != 0; left &= left - 1) {
         const auto slot = static_cast<std::size_t>(std::countr_zero(left));
-        const std::string_view name = slots[slot].name;
         switch (slots[slot].kind) {
         case CapturedKind::integer:
         case CapturedKind::code:
             if (fields.is_float(slot))
-                on(name, fields.float_number(slot));
+                on(slot, fields.float_number(slot));
             else if (slots[slot].kind == CapturedKind::code)
-                on(name, static_cast<std::uint64_t>(fields.number(slot)));
+                on(slot, static_cast<std::uint64_t>(fields.number(slot)));
             else
-                on(name, fields.number(slot));
+                on(slot, fields.number(slot));
             break;
         case CapturedKind::text:
-            on(name, std::string_view(fields.text(slot)));
+            on(slot, std::string_view(fields.text(slot)));
             break;
         case CapturedKind::ports:
-            on(name, fields.ports(slot));
+            on(slot, fields.ports(slot));
             break;
         }
     }

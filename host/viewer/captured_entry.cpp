@@ -1,6 +1,11 @@
 #include "viewer/captured_entry.h"
 
+#include <array>
+#include <charconv>
+#include <concepts>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "text/utc_text.h"
 #include "viewer/json_builder.h"
@@ -10,56 +15,187 @@ namespace exlog::view {
 
 namespace {
 
-// The members in their order, to a sink of entry_members.h; `record()`
-// gives the record's members.
-template <class Sink, class Record> void captured_members(Sink &r, const CapturedEntry &entry, Record &&record)
+// A member's name, and what --json writes for it after a member before it
+// in its object: ,"name": (plain ASCII, as the member lists give them).
+class MemberKey {
+public:
+    constexpr MemberKey() = default;
+    constexpr explicit MemberKey(std::string_view name) : size_(name.size() + 4)
+    {
+        text_[0] = ',';
+        text_[1] = '"';
+        name.copy(text_.data() + 2, name.size());
+        text_[name.size() + 2] = '"';
+        text_[name.size() + 3] = ':';
+    }
+    constexpr std::string_view name() const { return {text_.data() + 2, size_ - 4}; }
+    constexpr std::string_view after_one() const { return {text_.data(), size_}; }
+    constexpr std::string_view first() const { return {text_.data() + 1, size_ - 1}; }
+
+private:
+    std::array<char, 32> text_{};
+    std::size_t size_ = 0;
+};
+
+template <std::size_t N> constexpr auto keys_of(const std::array<codec::CapturedSlot, N> &slots)
+{
+    std::array<MemberKey, N> keys{};
+    for (std::size_t i = 0; i < N; ++i)
+        keys[i] = MemberKey(slots[i].name);
+    return keys;
+}
+constexpr auto log_record_keys = keys_of(codec::log_record_slots);
+constexpr auto report_keys = keys_of(codec::report_slots);
+
+std::span<const MemberKey> keys_of(codec::CaptureLayout layout)
+{
+    return layout == codec::CaptureLayout::log_record ? std::span<const MemberKey>(log_record_keys)
+                                                      : std::span<const MemberKey>(report_keys);
+}
+
+constexpr MemberKey source_key("source"), entry_key("entry"), device_key("device"), data_type_key("data_type"),
+    stamp_key("stamp"), sec_key("sec"), usec_key("usec"), utc_key("utc"), log_key("log"), line_key("line"),
+    partial_key("partial"), catalogue_key("catalogue"), record_key("record");
+
+// The members in their order, to a sink below.
+template <class Sink> void captured_members(Sink &r, const CapturedEntry &entry)
 {
     r.open();
-    r.member("source", std::string_view(entry.source));
-    r.member("entry", entry.number);
+    r.member(source_key, std::string_view(entry.source));
+    r.member(entry_key, entry.number);
     if (entry.has_device)
-        r.member("device", std::string_view(entry.device));
-    r.member("data_type", entry.data_type);
+        r.member(device_key, std::string_view(entry.device));
+    r.member(data_type_key, entry.data_type);
     if (entry.has_stamp) {
-        r.open("stamp");
+        r.open(stamp_key);
         if (entry.stamp_sec)
-            r.member("sec", *entry.stamp_sec);
+            r.member(sec_key, *entry.stamp_sec);
         if (entry.stamp_usec)
-            r.member("usec", *entry.stamp_usec);
+            r.member(usec_key, *entry.stamp_usec);
         if (entry.stamp_sec) {
             char utc[codec::utc_text_size];
-            r.member("utc", codec::write_utc_text(*entry.stamp_sec, utc));
+            r.member(utc_key, codec::write_utc_text(*entry.stamp_sec, utc));
         }
         r.close();
     }
     if (entry.log)
-        r.member("log", *entry.log);
-    r.member("line", entry.line);
+        r.member(log_key, *entry.log);
+    r.member(line_key, entry.line);
     if (entry.partial)
-        r.member("partial", true);
+        r.member(partial_key, true);
     if (entry.has_catalogue)
-        r.member("catalogue", std::string_view(entry.catalogue));
-    record();
+        r.member(catalogue_key, std::string_view(entry.catalogue));
+    r.record(record_key, entry.record);
     r.close();
 }
+
+// The members as --json text: names as constants, numbers by to_chars,
+// texts by append_json_string.
+class TextSink {
+public:
+    explicit TextSink(std::string &out) : out_(out) {}
+
+    void open()
+    {
+        out_ += '{';
+        first_ = true;
+    }
+    void open(const MemberKey &key)
+    {
+        name(key);
+        open();
+    }
+    void close()
+    {
+        out_ += '}';
+        first_ = false;
+    }
+    void member(const MemberKey &key, std::string_view text)
+    {
+        name(key);
+        append_json_string(out_, text);
+    }
+    template <std::integral Number> void member(const MemberKey &key, Number value)
+    {
+        name(key);
+        number(value);
+    }
+    void member(const MemberKey &key, bool value)
+    {
+        name(key);
+        out_.append(value ? "true" : "false");
+    }
+    // A number with a fraction part, as dump writes it.
+    void member(const MemberKey &key, double value)
+    {
+        name(key);
+        out_ += nlohmann::ordered_json(value).dump();
+    }
+    void member(const MemberKey &key, const std::vector<unsigned> &ports)
+    {
+        name(key);
+        out_ += '[';
+        for (std::size_t i = 0; i < ports.size(); ++i) {
+            if (i != 0)
+                out_ += ',';
+            number(ports[i]);
+        }
+        out_ += ']';
+    }
+    void record(const MemberKey &key, const codec::CapturedFields &fields)
+    {
+        open(key);
+        const std::span<const MemberKey> keys = keys_of(fields.layout());
+        codec::for_each_given(fields, [&](std::size_t slot, const auto &value) { member(keys[slot], value); });
+        close();
+    }
+
+private:
+    void name(const MemberKey &key)
+    {
+        out_.append(first_ ? key.first() : key.after_one());
+        first_ = false;
+    }
+    template <std::integral Number> void number(Number value)
+    {
+        char digits[24];
+        out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
+
+    std::string &out_;
+    bool first_ = true;
+};
+
+// The members as a JSON value, through JsonBuilder.
+class ValueSink {
+public:
+    void open() { builder_.open(); }
+    void open(const MemberKey &key) { builder_.open(key.name()); }
+    void close() { builder_.close(); }
+    template <class Value> void member(const MemberKey &key, const Value &value) { builder_.member(key.name(), value); }
+    void record(const MemberKey &key, const codec::CapturedFields &fields)
+    {
+        builder_.member(key.name(), codec::captured_fields_json(fields));
+    }
+    nlohmann::ordered_json take() { return builder_.take(); }
+
+private:
+    JsonBuilder builder_;
+};
 
 } // namespace
 
 void append_captured_json(std::string &out, const CapturedEntry &entry)
 {
-    JsonTextWriter j(out);
-    captured_members(j, entry, [&] {
-        j.open("record");
-        codec::for_each_given(entry.record, [&j](std::string_view name, const auto &value) { j.member(name, value); });
-        j.close();
-    });
+    TextSink text(out);
+    captured_members(text, entry);
 }
 
 nlohmann::ordered_json captured_json(const CapturedEntry &entry)
 {
-    JsonBuilder b;
-    captured_members(b, entry, [&] { b.member("record", codec::captured_fields_json(entry.record)); });
-    return b.take();
+    ValueSink value;
+    captured_members(value, entry);
+    return value.take();
 }
 
 } // namespace exlog::view

@@ -149,12 +149,6 @@ void append_json_value(std::string &out, const nlohmann::ordered_json &value)
     out += value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void JsonTextWriter::member(std::string_view name, double value)
-{
-    name_of(name);
-    out_ += nlohmann::ordered_json(value).dump();
-}
-
 void JsonTextWriter::member(std::string_view name, const char *text)
 {
     if (text != nullptr)

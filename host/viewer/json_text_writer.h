@@ -49,13 +49,6 @@ public:
         name_of(name);
         append_json_string(out_, text);
     }
-    void member(std::string_view name, bool value)
-    {
-        name_of(name);
-        out_.append(value ? "true" : "false");
-    }
-    // A number with a fraction part, as dump writes it.
-    void member(std::string_view name, double value);
     // A text that may be missing: null then.
     void member(std::string_view name, const char *text);
     void member(std::string_view name, const std::vector<unsigned> &numbers);
