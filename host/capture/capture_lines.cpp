@@ -257,13 +257,6 @@ void set_text(FieldsRead *fields, std::size_t slot, std::string_view value)
         fields->set_text(slot, value);
 }
 
-// The port list to read into: the member's, marked given and emptied,
-// where there are fields to set; else `checked`.
-std::vector<unsigned> &ports_of(FieldsRead *fields, std::size_t slot, std::vector<unsigned> &checked)
-{
-    return fields != nullptr ? fields->set_ports(slot) : checked;
-}
-
 LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, FieldsRead *fields,
                       LocalClock *clock)
 {
@@ -321,10 +314,10 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         break;
     case Kind::range_ports:
     case Kind::compact_ports: {
-        // Read into the member's room; a list that does not read leaves the
-        // record unread.
+        // Read into the member's room, where there are fields to set; a
+        // list that does not read leaves the record unread.
         std::vector<unsigned> checked;
-        std::vector<unsigned> &ports = ports_of(fields, shape.slot, checked);
+        std::vector<unsigned> &ports = fields != nullptr ? fields->set_ports(shape.slot) : checked;
         std::size_t at = 0;
         std::string why;
         if (!read_ports(value, shape.kind == Kind::range_ports ? range_list : compact_list, ports, at, why))

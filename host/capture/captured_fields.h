@@ -157,17 +157,17 @@ public:
     // The text emptied, to be written in its room.
     std::string &set_text(std::size_t slot)
     {
-        std::string &text = texts_[held_at(slot, 1)];
-        text.clear();
-        return text;
+        std::string &room = texts_[held_at(slot, 1)];
+        room.clear();
+        return room;
     }
     void set_text(std::size_t slot, std::string_view value) { set_text(slot).assign(value); }
     // The list emptied, to be filled in its room.
     std::vector<unsigned> &set_ports(std::size_t slot)
     {
-        std::vector<unsigned> &ports = port_lists_[held_at(slot, 2)];
-        ports.clear();
-        return ports;
+        std::vector<unsigned> &room = port_lists_[held_at(slot, 2)];
+        room.clear();
+        return room;
     }
 
     // A member's value; the slot is of the kind asked for.

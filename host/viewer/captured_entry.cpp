@@ -167,6 +167,7 @@ private:
 };
 
 // The members as a JSON value, through JsonBuilder.
+// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
 class ValueSink {
 public:
     void open() { builder_.open(); }
