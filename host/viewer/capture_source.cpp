@@ -108,7 +108,10 @@ void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
     entry.number = ++entries;
     const std::string *device = device_before(record.first_line);
     entry.has_device = device != nullptr;
-    entry.device.assign(device != nullptr ? *device : std::string());
+    if (device != nullptr)
+        entry.device.assign(*device);
+    else
+        entry.device.clear();
     entry.data_type = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
                                                                         : EXCEPTIONLOG_DATA_TYPE_REPORT;
     // A header whose stamp does not read at all gives no stamp.
@@ -120,7 +123,10 @@ void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
     entry.partial = record.partial;
     const standin::Catalogue *catalogue = standin::catalogue_in_use();
     entry.has_catalogue = catalogue != nullptr;
-    entry.catalogue.assign(catalogue != nullptr ? catalogue->name : std::string());
+    if (catalogue != nullptr)
+        entry.catalogue.assign(catalogue->name);
+    else
+        entry.catalogue.clear();
     entry.record = std::move(record.fields);
 }
 
