@@ -1,12 +1,16 @@
 #include "viewer/captured_entry.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <concepts>
+#include <cstring>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
+#include "json/plain_run.h"
 #include "text/utc_text.h"
 #include "viewer/json_builder.h"
 #include "viewer/json_text_writer.h"
@@ -22,6 +26,8 @@ public:
     constexpr MemberKey() = default;
     constexpr explicit MemberKey(std::string_view name) : size_(name.size() + 4)
     {
+        if (size_ > copied)
+            throw std::length_error("a member name too long for a MemberKey");
         text_[0] = ',';
         text_[1] = '"';
         name.copy(text_.data() + 2, name.size());
@@ -32,8 +38,12 @@ public:
     constexpr std::string_view after_one() const { return {text_.data(), size_}; }
     constexpr std::string_view first() const { return {text_.data() + 1, size_ - 1}; }
 
+    // Every key's text fits in this many bytes, which may be copied from
+    // either start at once: a copy of a fixed size is a few moves.
+    static constexpr std::size_t copied = 31;
+
 private:
-    std::array<char, 32> text_{};
+    std::array<char, copied + 1> text_{};
     std::size_t size_ = 0;
 };
 
@@ -90,14 +100,16 @@ template <class Sink> void captured_members(Sink &r, const CapturedEntry &entry)
 }
 
 // The members as --json text: names as constants, numbers by to_chars,
-// texts by append_json_string.
+// texts by append_json_string (a plain text, which it writes as it is,
+// straight). The text is written into room made at the buffer's end ahead
+// of it, and the buffer cut to what was written at the end.
 class TextSink {
 public:
-    explicit TextSink(std::string &out) : out_(out) {}
+    explicit TextSink(std::string &out) : out_(out), end_(out.size()) {}
 
     void open()
     {
-        out_ += '{';
+        put('{');
         first_ = true;
     }
     void open(const MemberKey &key)
@@ -107,13 +119,13 @@ public:
     }
     void close()
     {
-        out_ += '}';
+        put('}');
         first_ = false;
     }
     void member(const MemberKey &key, std::string_view text)
     {
         name(key);
-        append_json_string(out_, text);
+        string(text);
     }
     template <std::integral Number> void member(const MemberKey &key, Number value)
     {
@@ -123,24 +135,24 @@ public:
     void member(const MemberKey &key, bool value)
     {
         name(key);
-        out_.append(value ? "true" : "false");
+        put(value ? std::string_view("true") : std::string_view("false"));
     }
     // A number with a fraction part, as dump writes it.
     void member(const MemberKey &key, double value)
     {
         name(key);
-        out_ += nlohmann::ordered_json(value).dump();
+        put(nlohmann::ordered_json(value).dump());
     }
     void member(const MemberKey &key, const std::vector<unsigned> &ports)
     {
         name(key);
-        out_ += '[';
+        put('[');
         for (std::size_t i = 0; i < ports.size(); ++i) {
             if (i != 0)
-                out_ += ',';
+                put(',');
             number(ports[i]);
         }
-        out_ += ']';
+        put(']');
     }
     void record(const MemberKey &key, const codec::CapturedFields &fields)
     {
@@ -150,19 +162,57 @@ public:
         close();
     }
 
+    // The buffer cut to what was written.
+    void finish() { out_.resize(end_); }
+
 private:
+    // `bytes` of room from the end of what was written.
+    char *room(std::size_t bytes)
+    {
+        if (out_.size() - end_ < bytes)
+            out_.resize(std::max(2 * out_.size(), end_ + bytes + 1024));
+        return out_.data() + end_;
+    }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++end_;
+    }
+    void put(std::string_view text)
+    {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        end_ += text.size();
+    }
     void name(const MemberKey &key)
     {
-        out_.append(first_ ? key.first() : key.after_one());
+        const std::string_view text = first_ ? key.first() : key.after_one();
+        std::memcpy(room(MemberKey::copied), text.data(), MemberKey::copied);
+        end_ += text.size();
         first_ = false;
     }
     template <std::integral Number> void number(Number value)
     {
-        char digits[24];
-        out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        constexpr std::size_t most = 24;
+        char *at = room(most);
+        end_ = static_cast<std::size_t>(std::to_chars(at, at + most, value).ptr - out_.data());
+    }
+    void string(std::string_view text)
+    {
+        if (codec::end_of_plain_run(text.data(), text.data() + text.size()) != text.data() + text.size()) {
+            out_.resize(end_);
+            append_json_string(out_, text);
+            end_ = out_.size();
+            return;
+        }
+        char *at = room(text.size() + 2);
+        *at = '"';
+        std::memcpy(at + 1, text.data(), text.size());
+        at[text.size() + 1] = '"';
+        end_ += text.size() + 2;
     }
 
     std::string &out_;
+    std::size_t end_; // the end of what was written
     bool first_ = true;
 };
 
@@ -190,6 +240,7 @@ void append_captured_json(std::string &out, const CapturedEntry &entry)
 {
     TextSink text(out);
     captured_members(text, entry);
+    text.finish();
 }
 
 nlohmann::ordered_json captured_json(const CapturedEntry &entry)
