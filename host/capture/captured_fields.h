@@ -13,10 +13,12 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -127,6 +129,34 @@ public:
     static constexpr std::size_t max_port_lists = std::max(captured_detail::held_of(log_record_slots, 2),
                                                            captured_detail::held_of(report_slots, 2));
 
+    CapturedFields() = default;
+    CapturedFields(const CapturedFields &other)
+        : layout_(other.layout_), given_(other.given_), floats_(other.floats_),
+          values_(other.values_ ? std::make_unique<Values>(*other.values_) : nullptr)
+    {
+    }
+    CapturedFields &operator=(const CapturedFields &other)
+    {
+        if (this != &other)
+            *this = CapturedFields(other);
+        return *this;
+    }
+    // The values go along; what is moved from has none given.
+    CapturedFields(CapturedFields &&other) noexcept
+        : layout_(other.layout_), given_(std::exchange(other.given_, 0)), floats_(std::exchange(other.floats_, 0)),
+          values_(std::move(other.values_))
+    {
+    }
+    CapturedFields &operator=(CapturedFields &&other) noexcept
+    {
+        layout_ = other.layout_;
+        given_ = std::exchange(other.given_, 0);
+        floats_ = std::exchange(other.floats_, 0);
+        values_ = std::move(other.values_);
+        return *this;
+    }
+    ~CapturedFields() = default;
+
     // Members of `layout`, none given; the room of texts and lists is kept.
     void reset(CaptureLayout layout)
     {
@@ -144,20 +174,20 @@ public:
     // Each sets the member at `slot` (its kind's) and marks it given.
     void set_number(std::size_t slot, std::int64_t value)
     {
-        numbers_[held_at(slot, 0)] = value;
+        values().numbers[held_at(slot, 0)] = value;
         floats_ &= ~bit(slot);
     }
     // A number that a JSON input gave as a floating-point one (equal to
     // its integer): written back as that input's number was.
     void set_float(std::size_t slot, double value)
     {
-        numbers_[held_at(slot, 0)] = std::bit_cast<std::int64_t>(value);
+        values().numbers[held_at(slot, 0)] = std::bit_cast<std::int64_t>(value);
         floats_ |= bit(slot);
     }
     // The text emptied, to be written in its room.
     std::string &set_text(std::size_t slot)
     {
-        std::string &room = texts_[held_at(slot, 1)];
+        std::string &room = values().texts[held_at(slot, 1)];
         room.clear();
         return room;
     }
@@ -165,17 +195,17 @@ public:
     // The list emptied, to be filled in its room.
     std::vector<unsigned> &set_ports(std::size_t slot)
     {
-        std::vector<unsigned> &room = port_lists_[held_at(slot, 2)];
+        std::vector<unsigned> &room = values().port_lists[held_at(slot, 2)];
         room.clear();
         return room;
     }
 
-    // A member's value; the slot is of the kind asked for.
-    std::int64_t number(std::size_t slot) const { return numbers_[index(slot)]; }
+    // A given member's value; the slot is of the kind asked for.
+    std::int64_t number(std::size_t slot) const { return values_->numbers[index(slot)]; }
     bool is_float(std::size_t slot) const { return (floats_ >> slot & 1) != 0; }
-    double float_number(std::size_t slot) const { return std::bit_cast<double>(numbers_[index(slot)]); }
-    const std::string &text(std::size_t slot) const { return texts_[index(slot)]; }
-    const std::vector<unsigned> &ports(std::size_t slot) const { return port_lists_[index(slot)]; }
+    double float_number(std::size_t slot) const { return std::bit_cast<double>(values_->numbers[index(slot)]); }
+    const std::string &text(std::size_t slot) const { return values_->texts[index(slot)]; }
+    const std::vector<unsigned> &ports(std::size_t slot) const { return values_->port_lists[index(slot)]; }
 
 private:
     static std::uint64_t bit(std::size_t slot) { return std::uint64_t{1} << slot; }
@@ -192,12 +222,25 @@ private:
         return s.index;
     }
 
+    // The values, in one block made when the first member is set: handing
+    // a record on moves a pointer, and the block with the room of its texts
+    // goes from record to record.
+    struct Values {
+        std::array<std::int64_t, max_numbers> numbers{};
+        std::array<std::string, max_texts> texts;
+        std::array<std::vector<unsigned>, max_port_lists> port_lists;
+    };
+    Values &values()
+    {
+        if (!values_)
+            values_ = std::make_unique<Values>();
+        return *values_;
+    }
+
     CaptureLayout layout_ = CaptureLayout::log_record;
     std::uint64_t given_ = 0;
     std::uint64_t floats_ = 0;
-    std::array<std::int64_t, max_numbers> numbers_{};
-    std::array<std::string, max_texts> texts_;
-    std::array<std::vector<unsigned>, max_port_lists> port_lists_;
+    std::unique_ptr<Values> values_;
 };
 
 // Calls for each member given, in the order of --json, with its place in
