@@ -95,9 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                         "a stamp read back with other seconds");
             }
             const ordered_json want = is_log ? view::carried_log_record(record.get()) : view::carried_report(record.get());
-            if (got.fields != want) {
+            const ordered_json fields = codec::captured_fields_json(got.fields);
+            if (fields != want) {
                 std::fprintf(stderr, "%s\nread: %s\nwant: %s\n", text.c_str(),
-                             got.fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(),
+                             fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(),
                              want.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
                 fuzz::fail("a record read back with other members");
             }

@@ -44,10 +44,10 @@ void check_record(const codec::CaptureRecord &record, std::size_t lines)
     require(record.first_line >= 1 && record.first_line <= record.last_line && record.last_line <= lines &&
                 (record.partial || record.first_line < record.last_line),
             "a record placed outside the lines fed");
-    require(record.fields.is_object(), "a record's fields that are not an object");
+    const nlohmann::ordered_json fields = codec::captured_fields_json(record.fields);
     const std::set<std::string> &members =
         record.layout == codec::CaptureLayout::log_record ? log_record_members : report_members;
-    for (const auto &[key, value] : record.fields.items()) {
+    for (const auto &[key, value] : fields.items()) {
         require(members.count(key) == 1, "a member that its layout does not have");
         if (key.ends_with("_text") || key.ends_with("_name") || key == "description" || key == "time_utc")
             require(value.is_string(), "a text member that is not a string");
@@ -59,12 +59,12 @@ void check_record(const codec::CaptureRecord &record, std::size_t lines)
     // A record that broke off has the members of the lines it got to.
     if (!record.partial)
         for (const char *always : {"dev_id", "description", "time_usec", "uuid"})
-            require(record.fields.contains(always), "a record without a member that its text always carries");
-    if (record.fields.contains("description"))
-        require(record.fields["description"].get_ref<const std::string &>().size() <=
+            require(fields.contains(always), "a record without a member that its text always carries");
+    if (fields.contains("description"))
+        require(fields["description"].get_ref<const std::string &>().size() <=
                     (record.layout == codec::CaptureLayout::log_record ? 128U : 135U),
                 "a description longer than its field");
-    (void)text_of(record.fields);
+    (void)text_of(fields);
 }
 
 } // namespace
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     codec::CaptureReader reader(
         [&](codec::CaptureRecord &&record) {
             check_record(record, fed);
-            events.push_back("record " + std::to_string(record.first_line) + " " + text_of(record.fields));
+            events.push_back("record " + std::to_string(record.first_line) + " " +
+                             text_of(codec::captured_fields_json(record.fields)));
         },
         [&](codec::CaptureProblem &&problem) {
             require(problem.line >= 1 && problem.line <= fed && problem.column >= 1,
@@ -110,8 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             given.push_back("note " + item.note.substr(2));
             continue;
         }
-        require(item.entry["entry"] == ++number, "entries not counted from 1");
-        given.push_back("record " + item.entry["line"].dump() + " " + text_of(item.entry["record"]));
+        require(item.entry.number == ++number, "entries not counted from 1");
+        given.push_back("record " + std::to_string(item.entry.line) + " " +
+                        text_of(codec::captured_fields_json(item.entry.record)));
         entries.recycle(std::move(item.entry)); // the next entry is built in its room
     }
     // Where a carriage return stands only before a line feed, at the end of

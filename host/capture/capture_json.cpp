@@ -70,11 +70,17 @@ template <class Read> auto read_member(std::string_view name, const json &value,
     }
 }
 
-ordered_json ports_of(std::string_view name, const json &value, std::int64_t last)
+[[noreturn]] void disagree(std::string_view name, const json &value, const std::string &source,
+                           const ordered_json &given)
+{
+    fail(name, shown_cut(value.dump(-1, ' ', false, json::error_handler_t::replace), "characters") +
+                   " disagrees with " + source + ", which gives " + given.dump());
+}
+
+void read_ports(std::string_view name, const json &value, std::int64_t last, std::vector<unsigned> &ports)
 {
     if (!value.is_array())
         fail(name, "expected an array of port numbers, got " + kind_of_value(value));
-    ordered_json ports = ordered_json::array();
     std::int64_t before = 0;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const std::int64_t port = read_member(name, value[i], [&](const json &v) {
@@ -89,17 +95,17 @@ ordered_json ports_of(std::string_view name, const json &value, std::int64_t las
                                   "port " + std::to_string(port) + " after port " + std::to_string(before) +
                                       ": a listing gives ports in increasing order, each once");
         before = port;
-        ports.push_back(port);
+        ports.push_back(static_cast<unsigned>(port));
     }
-    return ports;
 }
 
-// The member as the capture reader would have given it.
-ordered_json member_value(const MemberShape &member, std::string_view name, const json &value)
+// Sets the member at `slot` as the capture reader would have given it.
+void read_value(const MemberShape &member, std::string_view name, const json &value, CapturedFields &fields,
+                std::size_t slot)
 {
     const LineShape &shape = *member.shape;
     const auto integer = [&](std::int64_t min, std::int64_t max) {
-        return ordered_json(read_member(name, value, [&](const json &v) { return json_integer(v, min, max); }));
+        fields.set_number(slot, read_member(name, value, [&](const json &v) { return json_integer(v, min, max); }));
     };
     if (member.role == Role::jiffies)
         return integer(0, uint32_max);
@@ -114,9 +120,9 @@ ordered_json member_value(const MemberShape &member, std::string_view name, cons
     case Kind::usec_line:
         return integer(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
     case Kind::range_ports:
-        return ports_of(name, value, 64);
+        return read_ports(name, value, 64, fields.set_ports(slot));
     case Kind::compact_ports:
-        return ports_of(name, value, 512);
+        return read_ports(name, value, 512, fields.set_ports(slot));
     case Kind::text:
     case Kind::errtype:
     case Kind::exception_type:
@@ -128,27 +134,38 @@ ordered_json member_value(const MemberShape &member, std::string_view name, cons
     }
     if (!value.is_string())
         fail(name, "expected a text, got " + kind_of_value(value));
-    return ordered_json(value.get_ref<const std::string &>());
+    fields.set_text(slot, value.get_ref<const std::string &>());
 }
 
 // A derived member: what its source member gives, which must be given too.
-void check_derived(const MemberShape &member, std::string_view name, const json &value, const ordered_json &fields)
+// It is kept as the input wrote it: a number that equals the index may be
+// one with a fraction part of zero.
+void read_derived(const MemberShape &member, std::string_view name, const json &value, CapturedFields &fields,
+                  std::size_t slot)
 {
     const std::string source(member.shape->key);
-    if (!fields.contains(source))
+    const std::size_t from = member.shape->slot;
+    if (!fields.has(from))
         fail(name, std::string(name) + " is derived from " + source + ", which the record does not give");
-    const ordered_json given =
-        member.role == Role::error_type_index
-            ? ordered_json(log_record::error_type_index(fields.at(source).get<std::uint32_t>()))
-            : ordered_json(utc_text(fields.at(source).get<std::int32_t>()));
-    if (json(given) != value)
-        fail(name, shown_cut(value.dump(-1, ' ', false, json::error_handler_t::replace), "characters") +
-                       " disagrees with " + source + ", which gives " + given.dump());
+    if (member.role == Role::error_type_index) {
+        const std::int32_t index = log_record::error_type_index(static_cast<std::uint32_t>(fields.number(from)));
+        if (json(index) != value)
+            disagree(name, value, source, ordered_json(index));
+        if (value.is_number_float())
+            fields.set_float(slot, value.get<double>());
+        else
+            fields.set_number(slot, index);
+        return;
+    }
+    const std::string utc = utc_text(static_cast<std::int32_t>(fields.number(from)));
+    if (json(utc) != value)
+        disagree(name, value, source, ordered_json(utc));
+    fields.set_text(slot, utc);
 }
 
 } // namespace
 
-ordered_json captured_record_from_json(CaptureLayout layout_id, const json &record)
+CapturedFields captured_record_from_json(CaptureLayout layout_id, const json &record)
 {
     const capture::Layout &layout = capture::layout_of(layout_id);
     if (!record.is_object())
@@ -159,20 +176,20 @@ ordered_json captured_record_from_json(CaptureLayout layout_id, const json &reco
             fail(name, "unknown member " + quote(name) + " (a " + layout.title + " of a console capture carries " +
                            members_of(layout) + ")");
     // In the reader's order a derived member comes after its source.
-    ordered_json ordered = ordered_json::object();
-    for (const char *key : layout.key_order) {
+    CapturedFields fields;
+    fields.reset(layout_id);
+    for (std::size_t slot = 0; slot < layout.key_order.size(); ++slot) {
+        const char *key = layout.key_order[slot];
         const auto at = record.find(key);
         if (at == record.end())
             continue;
         const MemberShape member = shape_of(layout, key);
-        if (member.role == Role::error_type_index || member.role == Role::time_utc) {
-            check_derived(member, key, *at, ordered);
-            ordered[key] = ordered_json(*at);
-        } else {
-            ordered[key] = member_value(member, key, *at);
-        }
+        if (member.role == Role::error_type_index || member.role == Role::time_utc)
+            read_derived(member, key, *at, fields, slot);
+        else
+            read_value(member, key, *at, fields, slot);
     }
-    return ordered;
+    return fields;
 }
 
 } // namespace exlog::codec

@@ -15,6 +15,6 @@ namespace exlog::codec {
 // the derived ones (error_type_index, time_utc) against what they come from,
 // and given back in the order the capture reader gives them. Members left
 // out stay out. Throws RecordJsonError naming the member.
-nlohmann::ordered_json captured_record_from_json(CaptureLayout layout, const nlohmann::json &record);
+CapturedFields captured_record_from_json(CaptureLayout layout, const nlohmann::json &record);
 
 } // namespace exlog::codec

@@ -17,8 +17,6 @@ namespace exlog::codec::capture {
 
 namespace {
 
-using nlohmann::ordered_json;
-
 constexpr std::int64_t int32_min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 
@@ -176,7 +174,18 @@ constexpr auto log_record_keys = keys_of<log_record_members>();
 constexpr auto report_head = lines_of<report_members, true>();
 constexpr auto report_tail = lines_of<report_members, false>();
 constexpr auto report_keys = keys_of<report_members>();
-static_assert(log_record_keys.size() <= 64 && report_keys.size() <= 64, "a bit of FieldsRead::given each");
+// The reader sets each member at its place among the flat record's members.
+template <std::size_t N, std::size_t M>
+constexpr bool same_places(const std::array<const char *, N> &keys, const std::array<CapturedSlot, M> &slots)
+{
+    if (N != M)
+        return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (std::string_view(keys[i]) != slots[i].name)
+            return false;
+    return true;
+}
+static_assert(same_places(log_record_keys, log_record_slots) && same_places(report_keys, report_slots));
 
 constexpr Layout layouts[] = {
     {CaptureLayout::log_record, "log record", log_record_head, log_record_tail, log_record::description.size,
@@ -321,36 +330,17 @@ std::optional<std::int32_t> seconds_of(std::string_view text, const CalendarTime
 constexpr std::string_view calendar_form = " is not a calendar time as ctime writes it (Www Mmm dd hh:mm:ss yyyy)";
 
 // Sets a member where there are fields to set (a check of a line has none).
-template <class Value> void set(FieldsRead *fields, std::size_t slot, std::string_view key, Value value)
+void set(FieldsRead *fields, std::size_t slot, std::int64_t value)
 {
     if (fields != nullptr)
-        member_of(*fields, slot, key) = value;
+        fields->set_number(slot, value);
 }
 
 // A text member, written into the room that a text there has already.
-void set_text(FieldsRead *fields, std::size_t slot, std::string_view key, std::string_view value)
+void set_text(FieldsRead *fields, std::size_t slot, std::string_view value)
 {
-    if (fields == nullptr)
-        return;
-    ordered_json &member = member_of(*fields, slot, key);
-    if (member.is_string())
-        member.get_ref<std::string &>().assign(value);
-    else
-        member = std::string(value);
-}
-
-// A port list, written into the room that a list there has already.
-void set_ports(FieldsRead *fields, std::size_t slot, std::string_view key, const std::vector<unsigned> &ports)
-{
-    if (fields == nullptr)
-        return;
-    ordered_json &member = member_of(*fields, slot, key);
-    if (!member.is_array())
-        member = ordered_json::array();
-    auto &items = member.get_ref<ordered_json::array_t &>();
-    items.clear();
-    for (const unsigned port : ports)
-        items.emplace_back(port);
+    if (fields != nullptr)
+        fields->set_text(slot, value);
 }
 
 LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_t value_at, FieldsRead *fields,
@@ -365,7 +355,7 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         if (!number)
             return fault(0, quote(value) + " is not a whole number from " + std::to_string(shape.min) + " to " +
                                 std::to_string(shape.max));
-        set(fields, shape.slot, shape.key, *number);
+        set(fields, shape.slot, *number);
         break;
     }
     case Kind::hex_code: {
@@ -373,8 +363,8 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
             value.ends_with("(H)") ? hex_of(value.substr(0, value.size() - 3), false) : std::nullopt;
         if (!code)
             return fault(0, quote(value) + " is not a code of 32 bits in hex digits followed by (H)");
-        set(fields, shape.slot, shape.key, *code);
-        set(fields, shape.second_slot, "error_type_index", log_record::error_type_index(*code));
+        set(fields, shape.slot, *code);
+        set(fields, shape.second_slot, log_record::error_type_index(*code));
         break;
     }
     case Kind::syserr_code: {
@@ -385,37 +375,39 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
                                                         : std::nullopt;
         if (!code)
             return fault(0, quote(value) + " is not 0 or a code of 32 bits in hex digits after 0x");
-        set(fields, shape.slot, shape.key, *code);
+        set(fields, shape.slot, *code);
         break;
     }
     case Kind::text:
-        set_text(fields, shape.slot, shape.key, value);
+        set_text(fields, shape.slot, value);
         break;
     case Kind::errtype:
         if (!is_one_of(value, log_record::errtype_names))
             return fault(0, quote(value) + " is not an errtype (CATASTROPHIC, NON-CATASTROPHIC, WARNING, "
                                            "INFORMATIONAL or UNKNOWN)");
-        set_text(fields, shape.slot, shape.key, value);
+        set_text(fields, shape.slot, value);
         break;
     case Kind::exception_type:
         if (!is_one_of(value, report::exception_type_names))
             return fault(0, quote(value) + " is not an exception type (CATASTROPHIC, HARD_ERROR, TRANSIENT, "
                                            "RESETTABLE, RESET_REPLAY_ALL_CFG, DIAG_FAILURE, WARNING or UNKNOWN)");
-        set_text(fields, shape.slot, shape.key, value);
+        set_text(fields, shape.slot, value);
         break;
     case Kind::error_type:
         if (value != report::error_type_text(report::software_error) && value != report::error_type_text(0))
             return fault(0, quote(value) + " is not an error type (SW or HW)");
-        set_text(fields, shape.slot, shape.key, value);
+        set_text(fields, shape.slot, value);
         break;
     case Kind::range_ports:
     case Kind::compact_ports: {
-        std::vector<unsigned> ports;
+        // Read into the member's room, where there are fields to set; a
+        // list that does not read leaves the record unread.
+        std::vector<unsigned> checked;
+        std::vector<unsigned> &ports = fields != nullptr ? fields->set_ports(shape.slot) : checked;
         std::size_t at = 0;
         std::string why;
         if (!read_ports(value, shape.kind == Kind::range_ports ? range_list : compact_list, ports, at, why))
             return fault(at, why);
-        set_ports(fields, shape.slot, shape.key, ports);
         break;
     }
     case Kind::calendar: {
@@ -430,12 +422,13 @@ LineRead read_labeled(const LineShape &shape, std::string_view value, std::size_
         const std::optional<std::int32_t> seconds = seconds_of(value, *time, why_not, *clock);
         if (!seconds)
             return LineRead{LineRead::read, value_at, why_not + "; time_sec and time_utc left out"};
-        set(fields, shape.slot, "time_sec", *seconds);
-        set_text(fields, shape.second_slot, "time_utc", utc_text(*seconds));
+        set(fields, shape.slot, *seconds);
+        char utc[utc_text_size];
+        set_text(fields, shape.second_slot, write_utc_text(*seconds, utc));
         break;
     }
     case Kind::description:
-        set_text(fields, shape.slot, shape.key, value);
+        set_text(fields, shape.slot, value);
         break;
     case Kind::jiffies_line:
     case Kind::usec_line:
@@ -463,8 +456,8 @@ LineRead read_jiffies_line(const LineShape &shape, std::string_view line, std::s
         return bad(open,
                    quote(line.substr(open)) +
                        " is not the time's microseconds and jiffies: (N usecs HEX(H) jiffies)");
-    set(fields, shape.slot, "time_usec", *usec);
-    set(fields, shape.second_slot, "jiffies", *jiffies);
+    set(fields, shape.slot, *usec);
+    set(fields, shape.second_slot, *jiffies);
     return LineRead{LineRead::read, 0, {}};
 }
 
@@ -477,7 +470,7 @@ LineRead read_usec_line(const LineShape &shape, std::string_view line, std::size
                           : std::nullopt;
     if (!usec)
         return bad(at, quote(rest) + " is not the time's microseconds: , N usec");
-    set(fields, shape.slot, "time_usec", *usec);
+    set(fields, shape.slot, *usec);
     return LineRead{LineRead::read, 0, {}};
 }
 
@@ -537,40 +530,10 @@ LineTag tag_of(std::string_view line)
     return tag;
 }
 
-nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::string_view key)
-{
-    ordered_json &object = fields.object;
-    if (object.is_object()) {
-        auto &members = object.get_ref<ordered_json::object_t &>();
-        if (slot < members.size()) {
-            auto &member = *(members.begin() + static_cast<std::ptrdiff_t>(slot));
-            if (member.first == key) {
-                fields.given |= std::uint64_t{1} << slot;
-                return member.second;
-            }
-        }
-        if (const auto found = object.find(key); found != object.end())
-            return *found;
-    }
-    return object[std::string(key)];
-}
-
 void forget_line(FieldsRead &fields, const LineShape &shape)
 {
-    for (const std::size_t slot : {shape.slot, shape.second_slot})
-        if (slot < 64)
-            fields.given &= ~(std::uint64_t{1} << slot);
-}
-
-bool is_laid_out(const nlohmann::ordered_json &object, const Layout &layout)
-{
-    if (!object.is_object() || object.size() != layout.key_order.size())
-        return false;
-    std::size_t i = 0;
-    for (const auto &member : object.get_ref<const ordered_json::object_t &>())
-        if (member.first != layout.key_order[i++])
-            return false;
-    return true;
+    fields.forget(shape.slot);
+    fields.forget(shape.second_slot);
 }
 
 const Layout &layout_of(CaptureLayout layout)

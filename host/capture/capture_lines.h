@@ -12,9 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "capture/capture_text.h"
+#include "capture/captured_fields.h"
 #include "record/record_fields.h"
 #include "text/ctime_text.h"
 
@@ -89,28 +88,13 @@ struct Layout {
 
 const Layout &layout_of(CaptureLayout layout);
 
-// A record's members as its lines are read: `object` holds every member of
-// its layout at its place in key_order, and `given` those that the text
-// gave (bit i for key_order[i]); the values of the others are whatever they
-// were, to be left out. A try's members, thrown away, go to an object that
-// is not laid out so (null to begin with), and no place is marked.
-// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
-struct FieldsRead {
-    nlohmann::ordered_json object;
-    std::uint64_t given = 0;
-};
-
-// The member `key` at the place `slot` of a laid-out object, marked given;
-// in another object, found by its name or added.
-nlohmann::ordered_json &member_of(FieldsRead &fields, std::size_t slot, std::string_view key);
+// A record's members as its lines are read (captured_fields.h): reading a
+// line sets the members that it gives at their places in key_order.
+using FieldsRead = CapturedFields;
 
 // The members that a line of `shape` gives marked not given (a line read
 // there that is not the record's after all).
 void forget_line(FieldsRead &fields, const LineShape &shape);
-
-// Whether `object` holds the members of `layout` in key_order, and only
-// them (FieldsRead).
-bool is_laid_out(const nlohmann::ordered_json &object, const Layout &layout);
 
 // Whether a line (`tag` its tag_of) may be the line `shape`: it carries
 // the shape's label, or starts as its line without a label does. read_line

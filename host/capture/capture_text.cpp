@@ -17,7 +17,6 @@ using capture::Kind;
 using capture::Layout;
 using capture::LineRead;
 using capture::LineShape;
-using nlohmann::ordered_json;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view not_shown = "; not shown";
@@ -504,7 +503,8 @@ struct CaptureReader::State {
     std::size_t follow_splits(bool &waiting);
     capture::FieldsRead fields;         // the record's members as they are read
     capture::FieldsRead scratch_fields; // a failed try read again for its message, thrown away
-    ordered_json spare_fields;          // a record's members handed back (CaptureReader::recycle)
+    capture::FieldsRead spare_fields;   // a record's members handed back (CaptureReader::recycle)
+    bool spare_held = false;
     std::size_t description_at = 0; // the byte of its first line where its value starts
     // Lines to read again after a record ended or broke off among them.
     std::deque<Line> pending;
@@ -592,28 +592,11 @@ void CaptureReader::State::break_off(std::size_t line, std::size_t column, const
     in_fragment = true;
 }
 
-// Hands over the record (its notes first), its members in the viewer's
-// order.
+// Hands over the record (its notes first), with the members that the text
+// gave.
 void CaptureReader::State::give(bool partial)
 {
-    // The layout's members lie in order from begin(); those that the text
-    // did not give are taken out, and any other (none is the viewer's).
-    auto &laid_out = fields.object.get_ref<ordered_json::object_t &>();
-    const std::size_t count = layout->key_order.size();
-    const std::uint64_t all = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-    if (laid_out.size() == count && (fields.given & all) == all) {
-        record.fields = std::move(fields.object);
-    } else {
-        record.fields = ordered_json::object();
-        auto &members = record.fields.get_ref<ordered_json::object_t &>();
-        members.reserve(count);
-        std::size_t i = 0;
-        for (auto member = laid_out.begin(); member != laid_out.end() && i < count; ++member, ++i)
-            if ((fields.given >> i & 1) != 0)
-                members.emplace_back(member->first, std::move(member->second));
-        fields.object = nullptr;
-    }
-    fields.given = 0;
+    record.fields = std::move(fields);
     record.partial = partial;
     if (record.last_line == 0)
         record.last_line = record.first_line;
@@ -651,23 +634,15 @@ void CaptureReader::State::begin(CaptureLayout layout_kind)
 {
     layout = &capture::layout_of(layout_kind);
     record.layout = layout_kind;
-    // Every member that the layout's text may give, in the viewer's order,
-    // none given yet: reading a line then sets a member in place. The
-    // object of a record not given, or one handed back, serves again, the
-    // room of its texts with it.
-    if (!capture::is_laid_out(fields.object, *layout)) {
-        if (capture::is_laid_out(spare_fields, *layout)) {
-            fields.object = std::move(spare_fields);
-            spare_fields = nullptr;
-        } else {
-            fields.object = ordered_json::object();
-            auto &members = fields.object.get_ref<ordered_json::object_t &>();
-            members.reserve(layout->key_order.size());
-            for (const char *key : layout->key_order)
-                members.emplace_back(key, nullptr);
-        }
+    // None of the layout's members given yet: reading a line then sets a
+    // member in place. The members of a record handed back serve again,
+    // the room of their texts with them; those of a record not given stay.
+    if (spare_held) {
+        fields = std::move(spare_fields);
+        spare_held = false;
     }
-    fields.given = 0;
+    fields.reset(layout_kind);
+    scratch_fields.reset(layout_kind);
     next = 0;
     lines_read = 0;
     phase = Phase::head;
@@ -1138,11 +1113,7 @@ void CaptureReader::State::decide(bool at_end)
 
 void CaptureReader::State::set_description(std::size_t split)
 {
-    ordered_json &member = capture::member_of(fields, layout->head.back().slot, "description");
-    if (!member.is_string())
-        member = std::string();
-    std::string &text = member.get_ref<std::string &>();
-    text.clear();
+    std::string &text = fields.set_text(layout->head.back().slot);
     for (std::size_t i = 0; i < split; ++i) {
         if (i > 0)
             text += '\n';
@@ -1322,9 +1293,10 @@ void CaptureReader::finish()
     state_->end_of_input();
 }
 
-void CaptureReader::recycle(nlohmann::ordered_json &&fields)
+void CaptureReader::recycle(CapturedFields &&fields)
 {
     state_->spare_fields = std::move(fields);
+    state_->spare_held = true;
 }
 
 std::size_t CaptureReader::held_bytes() const

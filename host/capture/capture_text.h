@@ -83,14 +83,9 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "capture/captured_fields.h"
 
 namespace exlog::codec {
-
-enum class CaptureLayout {
-    log_record, // data type 1027: display_one_exception_log's lines
-    report      // data type 1028: display_one_exception_report's lines
-};
 
 // The viewer's entry header's stamp. sec is absent where the calendar text
 // does not give one instant (see above); usec is 0 where the header shows
@@ -102,7 +97,6 @@ struct CaptureStamp {
     std::optional<std::int32_t> usec;
 };
 
-// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
 struct CaptureRecord {
     CaptureLayout layout = CaptureLayout::log_record;
     std::size_t first_line = 0; // its banner, its entry header, or its first field's line
@@ -111,7 +105,7 @@ struct CaptureRecord {
     std::optional<std::int32_t> log_number;
     // Set for a record under a viewer's entry header.
     std::optional<CaptureStamp> stamp;
-    nlohmann::ordered_json fields; // an object, as described above
+    CapturedFields fields; // the members given, as described above
     // The record broke off: fields holds what was read before the break
     // (a problem names the place), last_line the last line read of it.
     bool partial = false;
@@ -177,10 +171,9 @@ public:
     // The end of the input: a record still open is given or reported.
     void finish();
     // The fields of a record given before, handed back once the caller is
-    // done with them: a later record of the same layout is read into them,
-    // its values written into the room that theirs had. Any other value is
-    // let go.
-    void recycle(nlohmann::ordered_json &&fields);
+    // done with them: a later record is read into them, its texts and port
+    // lists written into the room that theirs had.
+    void recycle(CapturedFields &&fields);
 
     // The bytes of lines held for the lookahead, for tests of the bound.
     std::size_t held_bytes() const;

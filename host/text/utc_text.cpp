@@ -22,12 +22,14 @@ bool digits_at(std::string_view text, std::size_t at, std::size_t count, int &va
 
 } // namespace
 
-std::string utc_text(std::int32_t seconds)
+std::string_view write_utc_text(std::int32_t seconds, char (&text)[utc_text_size])
 {
     const CalendarTime time = utc_calendar_time(seconds);
     // Digits by hand: this runs for every entry that the viewer writes. Every
     // year of the range has four digits.
-    std::string text = "0000-00-00T00:00:00Z";
+    constexpr std::string_view form = "0000-00-00T00:00:00Z";
+    static_assert(form.size() == utc_text_size);
+    form.copy(text, form.size());
     const auto put = [&text](std::size_t at, unsigned value, std::size_t digits) {
         for (std::size_t i = at + digits; i > at; value /= 10)
             text[--i] = static_cast<char>('0' + value % 10);
@@ -38,7 +40,13 @@ std::string utc_text(std::int32_t seconds)
     put(11, static_cast<unsigned>(time.hour), 2);
     put(14, static_cast<unsigned>(time.minute), 2);
     put(17, static_cast<unsigned>(time.second), 2);
-    return text;
+    return {text, utc_text_size};
+}
+
+std::string utc_text(std::int32_t seconds)
+{
+    char text[utc_text_size];
+    return std::string(write_utc_text(seconds, text));
 }
 
 std::int32_t seconds_from_utc_text(std::string_view text)

@@ -2,6 +2,7 @@
 // programs write and read times: "2023-11-14T22:13:20Z". Host code only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,10 @@ namespace exlog::codec {
 // to 2038-01-19T03:14:07Z; the same text on every host, whatever its time_t
 // or time zone.
 std::string utc_text(std::int32_t seconds);
+
+// The same text written into `text`, without allocating; the view is into it.
+inline constexpr std::size_t utc_text_size = 20;
+std::string_view write_utc_text(std::int32_t seconds, char (&text)[utc_text_size]);
 
 // Text that is not such a time, or a time outside that range.
 class UtcTextError : public std::invalid_argument {

@@ -6,19 +6,17 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "capture/capture_text.h"
 #include "capture/prompt.h"
 #include "capture/terminal_line.h"
 #include "standin/catalogue.h"
 #include "exceptionlog.h"
-#include "text/utc_text.h"
 
 namespace exlog::view {
 
 namespace {
-
-using nlohmann::ordered_json;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 // The reader cuts blanks and tabs off a line's end; a carriage return ends
@@ -51,19 +49,6 @@ std::size_t line_end_in(std::string_view bytes)
     return ret != std::string_view::npos ? ret : feed;
 }
 
-ordered_json stamp_json(const codec::CaptureStamp &stamp)
-{
-    ordered_json j = ordered_json::object();
-    auto &members = j.get_ref<ordered_json::object_t &>();
-    if (stamp.sec)
-        members.emplace_back("sec", *stamp.sec);
-    if (stamp.usec)
-        members.emplace_back("usec", *stamp.usec);
-    if (stamp.sec)
-        members.emplace_back("utc", codec::utc_text(*stamp.sec));
-    return j;
-}
-
 } // namespace
 
 struct CaptureEntries::State {
@@ -73,7 +58,10 @@ struct CaptureEntries::State {
     std::string name;
     bool head_has_line_feed;
     std::size_t entries = 0;
-    std::deque<CaptureItem> ready;
+    // What the lines read gave, in order, from `taken` on; emptied once all
+    // is taken, its room kept.
+    std::vector<CaptureItem> ready;
+    std::size_t taken = 0;
     codec::CaptureReader reader;
 
     // As much as the JSON readers take at a time: fewer reads, and the
@@ -94,7 +82,7 @@ struct CaptureEntries::State {
     std::size_t line_number = 0;
     std::string rendered;       // the line as the terminal showed it
 
-    ordered_json spare_entry; // an entry's object handed back, emptied
+    CapturedEntry spare_entry; // an entry handed back, its record given to the reader
     void take_record(codec::CaptureRecord &&record);
     void take_problem(codec::CaptureProblem &&problem);
     void read_line();
@@ -109,7 +97,7 @@ struct CaptureEntries::State {
     // line. Only the latest few are kept.
     std::deque<std::pair<std::size_t, std::string>> prompts;
     void note_prompt(std::string_view text);
-    std::optional<std::string> device_before(std::size_t first_line) const;
+    const std::string *device_before(std::size_t first_line) const;
 };
 
 CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool head_has_line_feed_,
@@ -122,38 +110,35 @@ CaptureEntries::State::State(codec::ByteSource &source_, std::string name_, bool
 
 void CaptureEntries::State::take_record(codec::CaptureRecord &&record)
 {
-    CaptureItem item;
-    item.number = ++entries;
-    item.data_type = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
-                                                                       : EXCEPTIONLOG_DATA_TYPE_REPORT;
-    // Members added in order, each once: none is looked for. An object
-    // handed back gives its room.
-    item.entry = std::move(spare_entry);
-    spare_entry = nullptr;
-    if (!item.entry.is_object())
-        item.entry = ordered_json::object();
-    auto &members = item.entry.get_ref<ordered_json::object_t &>();
-    members.clear();
-    members.reserve(10); // the most members below
-    members.emplace_back("source", name);
-    members.emplace_back("entry", item.number);
-    if (std::optional<std::string> device = device_before(record.first_line)) {
-        item.device = *device;
-        members.emplace_back("device", std::move(*device));
-    }
-    members.emplace_back("data_type", item.data_type);
-    if (record.stamp)
-        if (ordered_json stamp = stamp_json(*record.stamp); !stamp.empty())
-            members.emplace_back("stamp", std::move(stamp));
-    if (record.log_number)
-        members.emplace_back("log", *record.log_number);
-    members.emplace_back("line", record.first_line);
-    if (record.partial)
-        members.emplace_back("partial", true);
-    if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
-        members.emplace_back("catalogue", catalogue->name);
-    members.emplace_back("record", std::move(record.fields));
-    ready.push_back(std::move(item));
+    // An entry handed back gives its room.
+    ready.emplace_back();
+    CaptureItem &item = ready.back();
+    CapturedEntry &entry = item.entry;
+    entry = std::move(spare_entry);
+    entry.source.assign(name);
+    entry.number = ++entries;
+    const std::string *device = device_before(record.first_line);
+    entry.has_device = device != nullptr;
+    if (device != nullptr)
+        entry.device.assign(*device);
+    else
+        entry.device.clear();
+    entry.data_type = record.layout == codec::CaptureLayout::log_record ? EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
+                                                                        : EXCEPTIONLOG_DATA_TYPE_REPORT;
+    // A header whose stamp does not read at all gives no stamp.
+    entry.has_stamp = record.stamp && (record.stamp->sec || record.stamp->usec);
+    entry.stamp_sec = record.stamp ? record.stamp->sec : std::nullopt;
+    entry.stamp_usec = record.stamp ? record.stamp->usec : std::nullopt;
+    entry.log = record.log_number;
+    entry.line = record.first_line;
+    entry.partial = record.partial;
+    const standin::Catalogue *catalogue = standin::catalogue_in_use();
+    entry.has_catalogue = catalogue != nullptr;
+    if (catalogue != nullptr)
+        entry.catalogue.assign(catalogue->name);
+    else
+        entry.catalogue.clear();
+    entry.record = std::move(record.fields);
 }
 
 void CaptureEntries::State::take_problem(codec::CaptureProblem &&problem)
@@ -177,12 +162,12 @@ void CaptureEntries::State::note_prompt(std::string_view text)
     prompts.emplace_back(line_number, std::string(*device));
 }
 
-std::optional<std::string> CaptureEntries::State::device_before(std::size_t first_line) const
+const std::string *CaptureEntries::State::device_before(std::size_t first_line) const
 {
     for (auto prompt = prompts.rbegin(); prompt != prompts.rend(); ++prompt)
         if (prompt->first < first_line)
-            return prompt->second;
-    return std::nullopt;
+            return &prompt->second;
+    return nullptr;
 }
 
 void CaptureEntries::State::add(std::string_view bytes)
@@ -349,26 +334,24 @@ CaptureEntries::CaptureEntries(codec::ByteSource &source, std::string name, std:
 
 CaptureEntries::~CaptureEntries() = default;
 
-void CaptureEntries::recycle(nlohmann::ordered_json &&entry)
+void CaptureEntries::recycle(CapturedEntry &&entry)
 {
-    if (!entry.is_object())
-        return;
-    auto &members = entry.get_ref<ordered_json::object_t &>();
-    if (!members.empty() && members.back().first == "record") {
-        state_->reader.recycle(std::move(members.back().second));
-        members.pop_back();
-    }
+    state_->reader.recycle(std::move(entry.record));
     state_->spare_entry = std::move(entry);
 }
 
 bool CaptureEntries::next(CaptureItem &item)
 {
-    while (state_->ready.empty() && !state_->ended)
-        state_->read_line();
-    if (state_->ready.empty())
+    State &s = *state_;
+    if (s.taken == s.ready.size()) {
+        s.ready.clear();
+        s.taken = 0;
+    }
+    while (s.ready.empty() && !s.ended)
+        s.read_line();
+    if (s.ready.empty())
         return false;
-    item = std::move(state_->ready.front());
-    state_->ready.pop_front();
+    item = std::move(s.ready[s.taken++]);
     return true;
 }
 

@@ -47,23 +47,16 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "capture/capture_text.h"
 #include "text/byte_source.h"
+#include "viewer/captured_entry.h"
 
 namespace exlog::view {
 
 // What a capture gives next: an entry or a note.
-// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
 struct CaptureItem {
     bool is_note = false;
-    nlohmann::ordered_json entry; // an entry's --json object (not a note)
-    // Of an entry, as its object gives them: "entry", "data_type", "device"
-    // (empty where none).
-    std::size_t number = 0;
-    int data_type = 0;
-    std::string device;
+    CapturedEntry entry; // an entry's --json members (not a note)
     // A note: "FILE:LINE:COLUMN: what", for standard error after the
     // program's name.
     std::string note;
@@ -92,10 +85,10 @@ public:
     // line gives is given before the next line is read. Throws what the
     // source throws where it cannot be read.
     bool next(CaptureItem &item);
-    // An entry's object given before, handed back once the caller is done
-    // with it: a later entry is built in its room (its record's fields go
-    // back to the reader).
-    void recycle(nlohmann::ordered_json &&entry);
+    // An entry given before, handed back once the caller is done with it: a
+    // later entry is built in its room (its record's fields go back to the
+    // reader).
+    void recycle(CapturedEntry &&entry);
 
 private:
     struct State;

@@ -30,7 +30,7 @@ std::string reason_told(const Entry &entry, Report &report)
 nlohmann::ordered_json decoded_entry(const Entry &entry, Report &report)
 {
     if (entry.captured)
-        return *entry.captured;
+        return captured_json(*entry.captured);
     return entry_to_json(entry, reason_told(entry, report));
 }
 
@@ -38,7 +38,7 @@ void JsonOutput::take(const Entry &entry)
 {
     line_.clear();
     if (entry.captured)
-        append_json_value(line_, *entry.captured);
+        append_captured_json(line_, *entry.captured);
     else
         write_entry_json(line_, entry, reason_told(entry, report_));
     line_ += '\n';
@@ -57,7 +57,7 @@ void CsvOutput::take(const Entry &entry)
         header_mark_ = nullptr;
     }
     if (entry.captured)
-        csv_.write(*entry.captured);
+        csv_.write(captured_json(*entry.captured));
     else
         csv_.write(entry, reason);
 }
@@ -71,7 +71,7 @@ void CsvOutput::mark_once(const std::function<void()> &mark)
 void SummaryOutput::take(const Entry &entry)
 {
     if (entry.captured)
-        summary_.add(*entry.captured);
+        summary_.add(captured_json(*entry.captured));
     else
         summary_.add(entry, reason_told(entry, report_));
 }

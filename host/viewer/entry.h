@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "exceptionlog.h"
+#include "viewer/captured_entry.h"
 
 namespace exlog::view {
 
@@ -47,10 +46,10 @@ struct Entry {
     // "9:5: entry 2, record.dev_id: 65536 is outside 0 to 65535". Empty for
     // an entry that was read; such an entry has no data type and no bytes.
     std::string unreadable;
-    // An entry read from a console capture: its --json object, with the
-    // fields that the text carries and none else; such an entry has no
-    // bytes, and every output gives it as this object.
-    std::optional<nlohmann::ordered_json> captured;
+    // An entry read from a console capture: the members of its --json
+    // object, with the fields that the text carries and none else; such an
+    // entry has no bytes, and every output gives it as this object.
+    std::optional<CapturedEntry> captured;
 };
 
 // How messages name the entry: its place, and for a slot the slot too.

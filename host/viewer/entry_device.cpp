@@ -9,15 +9,11 @@ void name_device(Entry &entry, const std::string &device)
     if (device.empty() || !entry.device.empty())
         return;
     entry.device = device;
-    if (!entry.captured)
+    // A capture's entry whose JSON named a device (the empty one) keeps it.
+    if (!entry.captured || entry.captured->has_device)
         return;
-    nlohmann::ordered_json with = nlohmann::ordered_json::object();
-    for (auto member = entry.captured->begin(); member != entry.captured->end(); ++member) {
-        with[member.key()] = std::move(member.value());
-        if (member.key() == "entry")
-            with["device"] = device;
-    }
-    entry.captured = std::move(with);
+    entry.captured->has_device = true;
+    entry.captured->device = device;
 }
 
 } // namespace exlog::view

@@ -242,32 +242,33 @@ void read_captured(const Members &members, Entry &entry)
     entry.data_type = read_at(At{"data_type"}, *data_type, data_type_from_json);
     if (entry.data_type != EXCEPTIONLOG_DATA_TYPE_LOG_RECORD && entry.data_type != EXCEPTIONLOG_DATA_TYPE_REPORT)
         fail(At{"data_type"}, "a console capture's record is a log record (1027) or a report (1028)");
-    nlohmann::ordered_json captured;
+    CapturedEntry captured;
     if (const json *source = members[Member::source])
         entry.source = text_at(At{"source"}, *source);
     if (const json *number = members[Member::entry])
         entry.number = read_at(At{"entry"}, *number, codec::json_uint64);
     entry.place = entry.source + ", entry " + std::to_string(entry.number);
-    captured["source"] = entry.source;
-    captured["entry"] = entry.number;
+    captured.source = entry.source;
+    captured.number = entry.number;
     if (const json *device = members[Member::device]) {
         entry.device = text_at(At{"device"}, *device);
-        captured["device"] = entry.device;
+        captured.has_device = true;
+        captured.device = entry.device;
     }
-    captured["data_type"] = entry.data_type;
+    captured.data_type = entry.data_type;
     if (const json *stamp = members[Member::stamp]) {
         if (!stamp->is_object())
             fail(At{"stamp"}, "expected an object with sec and usec, got " + std::string(stamp->type_name()));
-        nlohmann::ordered_json parts = nlohmann::ordered_json::object();
+        captured.has_stamp = true;
         if (const auto sec = stamp->find("sec"); sec != stamp->end())
-            parts["sec"] = read_at(At{"stamp", "sec"}, *sec, codec::json_seconds);
+            captured.stamp_sec = read_at(At{"stamp", "sec"}, *sec, codec::json_seconds);
         if (const auto usec = stamp->find("usec"); usec != stamp->end())
-            parts["usec"] = read_at(At{"stamp", "usec"}, *usec, codec::json_integer<std::int32_t>);
+            captured.stamp_usec = read_at(At{"stamp", "usec"}, *usec, codec::json_integer<std::int32_t>);
         for (const auto &[name, part] : stamp->get_ref<const json::object_t &>()) {
             if (name == "utc") {
-                if (!parts.contains("sec"))
+                if (!captured.stamp_sec)
                     fail(At{"stamp", "utc"}, "utc is derived from sec, which the stamp does not give");
-                const std::string utc = codec::utc_text(parts["sec"].get<std::int32_t>());
+                const std::string utc = codec::utc_text(*captured.stamp_sec);
                 if (part != utc)
                     disagrees(At{"stamp", "utc"}.pointer(), part, "the seconds, which give", utc);
             } else if (name != "sec" && name != "usec") {
@@ -275,27 +276,27 @@ void read_captured(const Members &members, Entry &entry)
                                    "unknown member " + codec::quote(name) + " (the members are sec, usec, utc)"};
             }
         }
-        if (parts.contains("sec"))
-            parts["utc"] = codec::utc_text(parts["sec"].get<std::int32_t>());
-        captured["stamp"] = std::move(parts);
     }
     if (const json *log = members[Member::log])
-        captured["log"] = read_at(At{"log"}, *log, [](const json &v) { return codec::json_integer(v, 0, INT32_MAX); });
+        captured.log = static_cast<std::int32_t>(
+            read_at(At{"log"}, *log, [](const json &v) { return codec::json_integer(v, 0, INT32_MAX); }));
     const std::uint64_t line = read_at(At{"line"}, *members[Member::line], codec::json_uint64);
     if (line == 0)
         fail(At{"line"}, "lines are counted from 1");
-    captured["line"] = line;
+    captured.line = line;
     if (const json *partial = members[Member::partial]) {
         if (!partial->is_boolean() || !partial->get<bool>())
             fail(At{"partial"}, "partial is true, for a record that broke off, or left out");
-        captured["partial"] = true;
+        captured.partial = true;
     }
-    if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)
-        captured["catalogue"] = catalogue->name;
+    if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr) {
+        captured.has_catalogue = true;
+        captured.catalogue = catalogue->name;
+    }
     const json *record = members[Member::record];
     if (record == nullptr)
         fail(At{}, "a console capture's record (it has a line) has no record");
-    captured["record"] = read_at(At{"record"}, *record, [&](const json &r) {
+    captured.record = read_at(At{"record"}, *record, [&](const json &r) {
         return codec::captured_record_from_json(entry.data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD
                                                     ? codec::CaptureLayout::log_record
                                                     : codec::CaptureLayout::report,

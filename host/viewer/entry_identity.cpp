@@ -110,12 +110,8 @@ std::optional<EntryIdentity> identity_of(const Entry &entry)
 {
     if (is_skipped(entry))
         return std::nullopt;
-    if (entry.captured) {
-        const auto record = entry.captured->find("record");
-        if (record == entry.captured->end())
-            return std::nullopt;
-        return captured_identity(entry, *record);
-    }
+    if (entry.captured)
+        return captured_identity(entry, codec::captured_fields_json(entry.captured->record));
     IdentityHash hash = device_and_type(entry);
     const DataKind *kind = kind_of(entry.data_type);
     if (kind == nullptr) {

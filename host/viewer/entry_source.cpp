@@ -24,14 +24,14 @@ public:
 
     bool next(Entry &entry) override
     {
-        for (CaptureItem item; entries_.next(item);) {
+        while (entries_.next(item_)) {
             tell_zone();
-            if (item.is_note) {
-                if (item.record_skipped) {
-                    report_.input_fault(item.note);
+            if (item_.is_note) {
+                if (item_.record_skipped) {
+                    report_.input_fault(item_.note);
                     record_met_ = true;
                 } else {
-                    report_.say(item.note, all_shown);
+                    report_.say(item_.note, all_shown);
                 }
                 continue;
             }
@@ -43,12 +43,12 @@ public:
             std::string place = std::move(entry.place);
             entry = Entry{};
             entry.source = name_;
-            entry.number = item.number;
+            entry.number = item_.entry.number;
             place.assign(entry.source).append(", entry ").append(std::to_string(entry.number));
             entry.place = std::move(place);
-            entry.data_type = item.data_type;
-            entry.device = std::move(item.device);
-            entry.captured = std::move(item.entry);
+            entry.data_type = item_.entry.data_type;
+            entry.device = item_.entry.device;
+            entry.captured = std::move(item_.entry);
             return true;
         }
         if (!record_met_) {
@@ -68,6 +68,7 @@ private:
     }
 
     CaptureEntries entries_;
+    CaptureItem item_; // the item last taken, kept from call to call
     std::string name_;
     Report &report_;
     std::string zone_note_;

@@ -1,6 +1,9 @@
 #include "viewer/entry_spill.h"
 
+#include <bit>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace exlog::view {
@@ -56,6 +59,14 @@ public:
         const std::string_view b = take(size());
         return std::vector<Byte>(b.begin(), b.end());
     }
+    // A count of items of at least `bytes` bytes each, no more than are left.
+    std::uint64_t count(std::size_t bytes)
+    {
+        const std::uint64_t n = u64();
+        if (n > in_.size() / bytes)
+            throw SpillError("an entry's form is cut short");
+        return n;
+    }
     void finish() const
     {
         if (!in_.empty())
@@ -82,6 +93,98 @@ private:
     std::string_view in_;
 };
 
+// A capture's entry member by member; its record's members given, each
+// by its kind.
+void append_captured(Writer &w, const CapturedEntry &c)
+{
+    w.text(c.source);
+    w.u64(c.number);
+    w.flag(c.has_device);
+    w.text(c.device);
+    w.i32(c.data_type);
+    w.flag(c.has_stamp);
+    for (const std::optional<std::int32_t> &part : {c.stamp_sec, c.stamp_usec, c.log}) {
+        w.flag(part.has_value());
+        if (part)
+            w.i32(*part);
+    }
+    w.u64(c.line);
+    w.flag(c.partial);
+    w.flag(c.has_catalogue);
+    w.text(c.catalogue);
+    const codec::CapturedFields &fields = c.record;
+    w.flag(fields.layout() == codec::CaptureLayout::report);
+    w.u64(fields.given());
+    const std::span<const codec::CapturedSlot> slots = fields.slots();
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+        if (!fields.has(slot))
+            continue;
+        switch (slots[slot].kind) {
+        case codec::CapturedKind::integer:
+        case codec::CapturedKind::code:
+            w.flag(fields.is_float(slot));
+            w.u64(fields.is_float(slot) ? std::bit_cast<std::uint64_t>(fields.float_number(slot))
+                                        : static_cast<std::uint64_t>(fields.number(slot)));
+            break;
+        case codec::CapturedKind::text:
+            w.text(fields.text(slot));
+            break;
+        case codec::CapturedKind::ports:
+            w.u64(fields.ports(slot).size());
+            for (const unsigned port : fields.ports(slot))
+                w.u64(port);
+            break;
+        }
+    }
+}
+
+CapturedEntry read_captured(Reader &r)
+{
+    CapturedEntry c;
+    c.source = r.text();
+    c.number = static_cast<std::size_t>(r.u64());
+    c.has_device = r.flag();
+    c.device = r.text();
+    c.data_type = r.i32();
+    c.has_stamp = r.flag();
+    for (std::optional<std::int32_t> *part : {&c.stamp_sec, &c.stamp_usec, &c.log})
+        if (r.flag())
+            *part = r.i32();
+    c.line = r.u64();
+    c.partial = r.flag();
+    c.has_catalogue = r.flag();
+    c.catalogue = r.text();
+    codec::CapturedFields &fields = c.record;
+    fields.reset(r.flag() ? codec::CaptureLayout::report : codec::CaptureLayout::log_record);
+    const std::uint64_t given = r.u64();
+    const std::span<const codec::CapturedSlot> slots = fields.slots();
+    if (slots.size() < 64 && given >> slots.size() != 0)
+        throw SpillError("an entry's captured record has members beyond its layout's");
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+        if ((given >> slot & 1) == 0)
+            continue;
+        switch (slots[slot].kind) {
+        case codec::CapturedKind::integer:
+        case codec::CapturedKind::code:
+            if (r.flag())
+                fields.set_float(slot, std::bit_cast<double>(r.u64()));
+            else
+                fields.set_number(slot, static_cast<std::int64_t>(r.u64()));
+            break;
+        case codec::CapturedKind::text:
+            fields.set_text(slot, r.text());
+            break;
+        case codec::CapturedKind::ports: {
+            std::vector<unsigned> &ports = fields.set_ports(slot);
+            for (std::uint64_t n = r.count(8); n != 0; --n)
+                ports.push_back(static_cast<unsigned>(r.u64()));
+            break;
+        }
+        }
+    }
+    return c;
+}
+
 } // namespace
 
 void append_spilled(const Entry &entry, std::string &out)
@@ -104,9 +207,8 @@ void append_spilled(const Entry &entry, std::string &out)
         w.i32(*entry.log_number);
     w.text(entry.unreadable);
     w.flag(entry.captured.has_value());
-    // CBOR keeps the members in their order, and texts as they are.
     if (entry.captured)
-        w.bytes(nlohmann::ordered_json::to_cbor(*entry.captured));
+        append_captured(w, *entry.captured);
 }
 
 Entry read_spilled(std::string_view form)
@@ -127,14 +229,8 @@ Entry read_spilled(std::string_view form)
     if (r.flag())
         entry.log_number = r.i32();
     entry.unreadable = r.text();
-    if (r.flag()) {
-        const std::vector<std::uint8_t> cbor = r.bytes<std::uint8_t>();
-        try {
-            entry.captured = nlohmann::ordered_json::from_cbor(cbor);
-        } catch (const nlohmann::json::exception &e) {
-            throw SpillError(std::string("an entry's captured record does not read: ") + e.what());
-        }
-    }
+    if (r.flag())
+        entry.captured = read_captured(r);
     r.finish();
     return entry;
 }

@@ -1,4 +1,4 @@
-// An entry as bytes and back, whole: every member, the captured JSON of a
+// An entry as bytes and back, whole: every member, the captured members of a
 // console capture's record too. --sort time holds its entries in this form
 // and writes its sorted runs to temporary files in it (time_sort.h). The
 // form is the process's own: it is read back by the process that wrote it,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "viewer/entry_members.h"
+#include "viewer/json_builder.h"
 #include "viewer/json_text_writer.h"
 #include "record/record_fields.h"
 
@@ -15,42 +16,6 @@ namespace exlog::view {
 namespace {
 
 using nlohmann::ordered_json;
-
-// The members as values, for entry_to_json() and the check of a record's
-// derived members: a sink of entry_members.h, beside JsonTextWriter. A
-// member takes the C++ type that the list gives it, so the value holds the
-// same kind of number.
-// NOLINTNEXTLINE(bugprone-exception-escape): an empty json member is made without allocating
-class JsonBuilder {
-public:
-    void open() { open_.push_back(&root_); }
-    void open(std::string_view name)
-    {
-        ordered_json &object = at(name);
-        object = ordered_json::object();
-        open_.push_back(&object);
-    }
-    void close() { open_.pop_back(); }
-
-    template <class Value>
-    void member(std::string_view name, const Value &value)
-    {
-        at(name) = value;
-    }
-    void member(std::string_view name, std::string_view text) { at(name) = std::string(text); }
-    void member(std::string_view name, const char *text)
-    {
-        at(name) = text != nullptr ? ordered_json(text) : ordered_json(nullptr);
-    }
-
-    ordered_json take() { return std::move(root_); }
-
-private:
-    ordered_json &at(std::string_view name) { return (*open_.back())[std::string(name)]; }
-
-    ordered_json root_;
-    std::vector<ordered_json *> open_;
-};
 
 // The members that entry_members.h derives from the fields.
 template <const auto &Members> constexpr auto derived_names()

@@ -77,7 +77,7 @@ void swatch(Page &page, std::size_t kind)
 
 RowFacts facts_of(const Entry &entry)
 {
-    const ordered_json json = entry.captured ? *entry.captured : entry_to_json(entry, "");
+    const ordered_json json = entry.captured ? captured_json(*entry.captured) : entry_to_json(entry, "");
     RowFacts facts;
     const auto record = json.find("record");
     if (record == json.end() || !record->is_object())

@@ -109,7 +109,7 @@ void HtmlReport::take(const Entry &entry)
 std::string HtmlReport::listing_of(const HeldRow &row)
 {
     if (row.entry.captured)
-        return captured_text(*row.entry.captured);
+        return captured_text(captured_json(*row.entry.captured));
     return test::capture_stdout([&] { listing_.take(row.entry); });
 }
 

@@ -41,7 +41,7 @@ void Listing::take(const Entry &entry)
     if (entry.captured) {
         captured_met_ = true;
         std::string line;
-        append_json_value(line, *entry.captured);
+        append_captured_json(line, *entry.captured);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         return;

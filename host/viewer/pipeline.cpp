@@ -68,7 +68,7 @@ EntryKeys keys_of(const Entry &entry, bool needed)
     if (!needed || keys.skipped)
         return keys;
     if (entry.captured) // what its text carries
-        return entry_keys(*entry.captured);
+        return entry_keys(captured_json(*entry.captured));
     keys.time = entry.stamp.sec;
     if (entry.data_type == EXCEPTIONLOG_DATA_TYPE_LOG_RECORD)
         keys.dev_id = read(entry.bytes.data(), log_record::dev_id);

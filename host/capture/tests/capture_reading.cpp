@@ -11,16 +11,15 @@ namespace exlog::test {
 CaptureReading read_capture(std::string_view text, codec::CaptureOptions options, Fields fields)
 {
     CaptureReading reading;
-    nlohmann::ordered_json handed_back;
+    std::optional<codec::CapturedFields> handed_back;
     codec::CaptureReader reader(
         [&](codec::CaptureRecord &&record) {
             reading.events.push_back(event_json(record));
-            if (fields == Fields::handed_back) {
-                reading.records.push_back(record);
+            reading.records.push_back(ReadRecord{record.layout, record.first_line, record.last_line,
+                                                 record.log_number, record.stamp,
+                                                 codec::captured_fields_json(record.fields), record.partial});
+            if (fields == Fields::handed_back)
                 handed_back = std::move(record.fields);
-            } else {
-                reading.records.push_back(std::move(record));
-            }
         },
         [&](codec::CaptureProblem &&problem) {
             reading.events.push_back(event_json(problem));
@@ -33,9 +32,9 @@ CaptureReading read_capture(std::string_view text, codec::CaptureOptions options
         std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos)
             end = text.size();
-        if (!handed_back.is_null())
-            reader.recycle(std::move(handed_back));
-        handed_back = nullptr;
+        if (handed_back)
+            reader.recycle(std::move(*handed_back));
+        handed_back.reset();
         reader.feed(text.substr(at, end - at), ++number);
         reading.most_held = std::max(reading.most_held, reader.held_bytes());
         at = end + 1;
@@ -62,7 +61,7 @@ nlohmann::ordered_json event_json(const codec::CaptureRecord &record)
     }
     if (record.partial)
         event["partial"] = true;
-    event["record"] = record.fields;
+    event["record"] = codec::captured_fields_json(record.fields);
     return event;
 }
 

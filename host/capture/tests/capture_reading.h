@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,20 @@
 
 namespace exlog::test {
 
+// A record as the reader gave it, its fields as their JSON object
+// (codec::captured_fields_json).
+struct ReadRecord {
+    codec::CaptureLayout layout = codec::CaptureLayout::log_record;
+    std::size_t first_line = 0;
+    std::size_t last_line = 0;
+    std::optional<std::int32_t> log_number;
+    std::optional<codec::CaptureStamp> stamp;
+    nlohmann::ordered_json fields;
+    bool partial = false;
+};
+
 struct CaptureReading {
-    std::vector<codec::CaptureRecord> records;
+    std::vector<ReadRecord> records;
     std::vector<codec::CaptureProblem> problems;
     std::vector<nlohmann::ordered_json> events; // both, in the order the reader gave them
     std::size_t most_held = 0;                  // the most bytes the reader held between two lines

@@ -319,7 +319,7 @@ void expect_read_back(const std::string &text, const std::vector<Expected> &reco
     std::size_t previous_last = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i));
-        const codec::CaptureRecord &got = reading.records[i];
+        const test::ReadRecord &got = reading.records[i];
         const Expected &want = records[i];
         EXPECT_EQ(got.layout, want.layout);
         EXPECT_EQ(got.fields, want.fields) << got.fields.dump(1) << "\n" << want.fields.dump(1);

@@ -357,7 +357,7 @@ TEST_P(CaptureSequence, EachRecordHasItsOwnMembersOnly)
     const SequenceRow &row = GetParam();
     const test::CaptureReading reading = test::read_capture(row.text);
     std::vector<std::size_t> members;
-    for (const codec::CaptureRecord &record : reading.records)
+    for (const test::ReadRecord &record : reading.records)
         members.push_back(record.fields.size());
     EXPECT_EQ(members, row.members);
     expect_same_when_handed_back(row.text, reading);
@@ -593,7 +593,7 @@ void expect_rows(const test::CaptureReading &reading, const ordered_json &rows, 
                 continue;
         }
         ASSERT_LT(next, reading.records.size());
-        const codec::CaptureRecord &got = reading.records[next++];
+        const test::ReadRecord &got = reading.records[next++];
         EXPECT_EQ(got.partial, !whole);
         const ordered_json &f = got.fields;
         SCOPED_TRACE(row.dump());
@@ -740,7 +740,7 @@ TEST_P(ViewerListingAndJson, EveryMemberReadFromTheTextIsTheViewersOwn)
     }
     ASSERT_EQ(reading.records.size(), shown.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const codec::CaptureRecord &got = reading.records[i];
+        const test::ReadRecord &got = reading.records[i];
         const ordered_json &entry = shown[i];
         const bool is_log = entry["data_type"] == 1027;
         EXPECT_EQ(got.layout, is_log ? codec::CaptureLayout::log_record : codec::CaptureLayout::report);

@@ -42,7 +42,7 @@ std::vector<ordered_json> entries_of(const std::vector<view::CaptureItem> &items
     std::vector<ordered_json> entries;
     for (const view::CaptureItem &item : items)
         if (!item.is_note)
-            entries.push_back(item.entry);
+            entries.push_back(view::captured_json(item.entry));
     return entries;
 }
 
@@ -72,7 +72,7 @@ ordered_json event_of(const view::CaptureItem &item, const std::string &name, st
             event["record_partial"] = true;
         return event;
     }
-    const ordered_json &e = item.entry;
+    const ordered_json e = view::captured_json(item.entry);
     EXPECT_EQ(e["source"], name);
     EXPECT_EQ(e["entry"], number);
     if (const standin::Catalogue *catalogue = standin::catalogue_in_use(); catalogue != nullptr)

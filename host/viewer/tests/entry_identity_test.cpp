@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/capture_json.h"
 #include "exception_log_record_layout.h"
 #include "record/record_encoder.h"
 #include "viewer/carried_fields.h"
@@ -36,7 +37,8 @@ Entry captured_entry(const char *record, const std::string &device = "edge-1")
     Entry entry;
     entry.device = device;
     entry.data_type = 1027;
-    entry.captured = nlohmann::ordered_json{{"device", device}, {"record", nlohmann::ordered_json::parse(record)}};
+    entry.captured = exlog::view::test::captured_of(
+        nlohmann::ordered_json{{"device", device}, {"record", nlohmann::ordered_json::parse(record)}});
     return entry;
 }
 
@@ -84,7 +86,8 @@ TEST(EntryIdentity, ARecordWithBytesAsACaptureCarriesIt)
 {
     const Entry logged = log_entry(32);
     Entry captured = captured_entry("{}", "");
-    (*captured.captured)["record"] = exlog::view::carried_log_record(logged.bytes.data());
+    captured.captured->record = exlog::codec::captured_record_from_json(
+        exlog::codec::CaptureLayout::log_record, nlohmann::json(exlog::view::carried_log_record(logged.bytes.data())));
     EXPECT_EQ(exlog::view::carried_identity_of(logged), identity_of(captured));
     EXPECT_EQ(exlog::view::carried_identity_of(captured), identity_of(captured));
     EXPECT_NE(identity_of(logged), identity_of(captured)); // bytes are compared as bytes

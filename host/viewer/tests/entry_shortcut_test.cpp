@@ -142,7 +142,10 @@ void expect_same(const view::Entry &a, const view::Entry &b)
     EXPECT_EQ(a.slot, b.slot);
     EXPECT_EQ(a.log_number, b.log_number);
     EXPECT_EQ(a.unreadable, b.unreadable);
-    EXPECT_EQ(a.captured, b.captured);
+    ASSERT_EQ(a.captured.has_value(), b.captured.has_value());
+    if (a.captured) {
+        EXPECT_EQ(exlog::view::captured_json(*a.captured), exlog::view::captured_json(*b.captured));
+    }
 }
 
 // The entry that JsonStream and entry_from_json give for the text, read

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/capture_json.h"
 #include "record/record_encoder.h"
 #include "viewer/tests/sample_entries.h"
 
@@ -31,7 +32,11 @@ void expect_same(const Entry &a, const Entry &b)
     EXPECT_EQ(a.unreadable, b.unreadable);
     ASSERT_EQ(a.captured.has_value(), b.captured.has_value());
     if (a.captured) { // the members in their order, each of its type
-        EXPECT_EQ(a.captured->dump(), b.captured->dump());
+        std::string a_text, b_text;
+        exlog::view::append_captured_json(a_text, *a.captured);
+        exlog::view::append_captured_json(b_text, *b.captured);
+        EXPECT_EQ(a_text, b_text);
+        EXPECT_EQ(exlog::view::captured_json(*a.captured).dump(), exlog::view::captured_json(*b.captured).dump());
     }
 }
 
@@ -73,9 +78,39 @@ std::vector<Entry> every_kind()
     captured.place = "capture.txt, entry 3";
     captured.device = "édge-1";
     captured.data_type = 1028;
-    captured.captured = nlohmann::ordered_json::parse(
-        R"({"source":"capture.txt","entry":3,"device":"édge-1","partial":true,"record":{"uuid":-1,"dev_id":65535,)"
-        R"("description":"a\u0000b ü","port_bit_map":[1,512],"time_sec":-1,"z":null,"a":1.5}})");
+    exlog::view::CapturedEntry report;
+    report.source = "capture.txt";
+    report.number = 3;
+    report.has_device = true;
+    report.device = "édge-1";
+    report.data_type = 1028;
+    report.partial = true;
+    report.line = std::uint64_t{1} << 40;
+    report.record = exlog::codec::captured_record_from_json(
+        exlog::codec::CaptureLayout::report,
+        nlohmann::json::parse(R"({"uuid":-1,"dev_id":65535,"description":"a\u0000b ü","port_bit_map":[1,512],)"
+                              R"("time_sec":-1,"inband_port_bit_map":[]})"));
+    captured.captured = report;
+    entries.push_back(captured);
+
+    // A log record read back from JSON that gave error_type_index as 1.0,
+    // under a stamp without its seconds, with a catalogue's name.
+    captured.data_type = 1027;
+    exlog::view::CapturedEntry log;
+    log.source = "capture.txt";
+    log.number = 4;
+    log.data_type = 1027;
+    log.has_stamp = true;
+    log.stamp_usec = 7;
+    log.log = 12;
+    log.line = 9;
+    log.has_catalogue = true;
+    log.catalogue = "sample";
+    log.record = exlog::codec::captured_record_from_json(
+        exlog::codec::CaptureLayout::log_record,
+        nlohmann::json::parse(R"({"dev_err_code":65827,"error_type_index":1.0,"ports_affected":[64],)"
+                              R"("errtype_text":"WARNING","jiffies":4294967295})"));
+    captured.captured = log;
     entries.push_back(captured);
 
     entries.emplace_back(); // all members empty

@@ -348,7 +348,7 @@ std::string page_of(const std::string &listing)
         r.lane = lane;
         r.kind = 2;
         r.time = 1751327999;
-        r.entry.captured = json;
+        r.entry.captured = test::captured_of(json);
         r.entry.place = "c.txt, entry 1";
         table.offer(std::move(r));
     }

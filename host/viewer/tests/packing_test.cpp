@@ -4,6 +4,7 @@
 // device of its input where it names none itself.
 #include "viewer/entry_device.h"
 #include "viewer/packing.h"
+#include "viewer/tests/sample_entries.h"
 
 #include <cstdio>
 #include <string>
@@ -128,17 +129,21 @@ TEST(NameDevice, FillsOnlyWhereTheEntryNamesNone)
 
     // A capture's record takes it in its --json object, after "entry".
     Entry captured;
-    captured.captured = nlohmann::ordered_json::parse(R"({"source":"s","entry":1,"data_type":1027,"line":3})");
+    captured.captured =
+        exlog::view::test::captured_of(nlohmann::ordered_json::parse(R"({"source":"s","entry":1,"line":3})"));
     name_device(captured, "lab-1");
-    EXPECT_EQ(captured.captured->dump(), R"({"source":"s","entry":1,"device":"lab-1","data_type":1027,"line":3})");
+    EXPECT_EQ(exlog::view::captured_json(*captured.captured).dump(),
+              R"({"source":"s","entry":1,"device":"lab-1","data_type":1027,"line":3,"record":{}})");
 
     // The prompt's device wins.
     Entry prompted;
     prompted.device = "core-8";
-    prompted.captured = nlohmann::ordered_json::parse(R"({"source":"s","entry":1,"device":"core-8"})");
+    prompted.captured = exlog::view::test::captured_of(
+        nlohmann::ordered_json::parse(R"({"source":"s","entry":1,"device":"core-8","line":3})"));
     name_device(prompted, "lab-1");
     EXPECT_EQ(prompted.device, "core-8");
-    EXPECT_EQ(prompted.captured->dump(), R"({"source":"s","entry":1,"device":"core-8"})");
+    EXPECT_EQ(exlog::view::captured_json(*prompted.captured).dump(),
+              R"({"source":"s","entry":1,"device":"core-8","data_type":1027,"line":3,"record":{}})");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_json.h"
 #include "viewer/entry.h"
 #include "viewer/entry_to_json.h"
 #include "exceptionlog.h"
@@ -117,6 +118,34 @@ codec::LogRecordFields log_fields(std::uint16_t dev_id, std::string description)
     f.time_sec = 1751327998;
     f.dev_inst = 1;
     return f;
+}
+
+CapturedEntry captured_of(const nlohmann::ordered_json &entry)
+{
+    CapturedEntry c;
+    c.source = entry.value("source", "");
+    c.number = entry.value("entry", std::size_t{0});
+    c.has_device = entry.contains("device");
+    c.device = entry.value("device", "");
+    c.data_type = entry.value("data_type", EXCEPTIONLOG_DATA_TYPE_LOG_RECORD);
+    if (const auto stamp = entry.find("stamp"); stamp != entry.end()) {
+        c.has_stamp = true;
+        if (stamp->contains("sec"))
+            c.stamp_sec = stamp->at("sec").get<std::int32_t>();
+        if (stamp->contains("usec"))
+            c.stamp_usec = stamp->at("usec").get<std::int32_t>();
+    }
+    if (entry.contains("log"))
+        c.log = entry.at("log").get<std::int32_t>();
+    c.line = entry.value("line", std::uint64_t{0});
+    c.partial = entry.contains("partial");
+    c.has_catalogue = entry.contains("catalogue");
+    c.catalogue = entry.value("catalogue", "");
+    c.record.reset(c.data_type == EXCEPTIONLOG_DATA_TYPE_REPORT ? codec::CaptureLayout::report
+                                                                 : codec::CaptureLayout::log_record);
+    if (const auto record = entry.find("record"); record != entry.end())
+        c.record = codec::captured_record_from_json(c.record.layout(), nlohmann::json(*record));
+    return c;
 }
 
 } // namespace exlog::view::test

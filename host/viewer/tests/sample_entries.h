@@ -49,6 +49,11 @@ nlohmann::ordered_json unreadable_entry(std::size_t number = 1, const std::strin
 nlohmann::ordered_json short_entry(Stamp stamp, std::size_t number = 1, const std::string &source = "a.json");
 nlohmann::ordered_json unknown_type_entry(Stamp stamp, std::size_t number = 1, const std::string &source = "a.json");
 
+// A console capture's entry of its --json object: the members it has
+// (data type 1027 where it has none), its record read as the viewer reads
+// one back (codec::captured_record_from_json).
+CapturedEntry captured_of(const nlohmann::ordered_json &entry);
+
 // A log record of device `dev_id` with ports 8 to 10 and a description.
 codec::LogRecordFields log_fields(std::uint16_t dev_id, std::string description = "link down");
 
