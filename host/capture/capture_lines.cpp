@@ -536,7 +536,7 @@ void forget_line(FieldsRead &fields, const LineShape &shape)
     fields.forget(shape.second_slot);
 }
 
-const Layout &layout_of(CaptureLayout layout)
+const Layout &layout_of(CaptureLayout layout) noexcept
 {
     return layouts[layout == CaptureLayout::log_record ? 0 : 1];
 }

@@ -86,7 +86,7 @@ struct Layout {
     std::span<const char *const> key_order;
 };
 
-const Layout &layout_of(CaptureLayout layout);
+const Layout &layout_of(CaptureLayout layout) noexcept;
 
 // A record's members as its lines are read (captured_fields.h): reading a
 // line sets the members that it gives at their places in key_order.

@@ -13,15 +13,9 @@ namespace {
 constexpr std::array<std::string_view, 7> weekday_names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::array<std::string_view, 12> month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-static_assert([] {
-    for (const std::string_view name : weekday_names)
-        if (name.size() != 3)
-            return false;
-    for (const std::string_view name : month_names)
-        if (name.size() != 3)
-            return false;
-    return true;
-}(), "ctime's names are of three letters");
+static_assert(std::ranges::all_of(weekday_names, [](std::string_view name) { return name.size() == 3; }) &&
+                  std::ranges::all_of(month_names, [](std::string_view name) { return name.size() == 3; }),
+              "ctime's names are of three letters");
 
 constexpr std::int64_t seconds_per_day = 86400;
 

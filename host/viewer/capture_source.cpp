@@ -172,8 +172,8 @@ const std::string *CaptureEntries::State::device_before(std::size_t first_line) 
 
 void CaptureEntries::State::add(std::string_view bytes)
 {
-    if (const std::size_t end = without_blanks(bytes); end != 0)
-        content = length + end;
+    if (const std::size_t kept = without_blanks(bytes); kept != 0)
+        content = length + kept;
     if (line.size() < held_line_bytes)
         line.append(bytes.substr(0, held_line_bytes - line.size()));
     length += bytes.size();
