@@ -30,21 +30,18 @@ constexpr std::array<char, 256> escapes = [] {
     return of;
 }();
 
-// Appends `before`, `text` in quotes and `after` at once where every byte
-// of `text` is written as it is (most texts and every member name): false,
-// appending nothing, where one is not.
-bool append_plain_string(std::string &out, std::string_view before, std::string_view text, std::string_view after)
+// Appends `text` in quotes at once where every byte of it is written as it
+// is (most texts): false, appending nothing, where one is not.
+bool append_plain_string(std::string &out, std::string_view text)
 {
     if (codec::end_of_plain_run(text.data(), text.data() + text.size()) != text.data() + text.size())
         return false;
     const std::size_t at = out.size();
-    out.resize(at + before.size() + text.size() + after.size() + 2);
+    out.resize(at + text.size() + 2);
     char *to = out.data() + at;
-    to = std::copy(before.begin(), before.end(), to);
     *to++ = '"';
     to = std::copy(text.begin(), text.end(), to);
-    *to++ = '"';
-    std::copy(after.begin(), after.end(), to);
+    *to = '"';
     return true;
 }
 
@@ -52,7 +49,7 @@ bool append_plain_string(std::string &out, std::string_view before, std::string_
 
 void append_json_string(std::string &out, std::string_view text)
 {
-    if (append_plain_string(out, {}, text, {}))
+    if (append_plain_string(out, text))
         return;
     static constexpr char hex[] = "0123456789abcdef";
     const std::size_t start = out.size();
@@ -88,65 +85,6 @@ void append_json_string(std::string &out, std::string_view text)
     }
     out.append(text.data() + plain, text.size() - plain);
     out += '"';
-}
-
-void append_json_value(std::string &out, const nlohmann::ordered_json &value)
-{
-    using Value = nlohmann::ordered_json::value_t;
-    const auto number = [&out](auto n) {
-        char digits[24];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-    };
-    switch (value.type()) {
-    case Value::object: {
-        out += '{';
-        bool first = true;
-        for (const auto &[key, member] : value.get_ref<const nlohmann::ordered_json::object_t &>()) {
-            if (!append_plain_string(out, first ? "" : ",", key, ":")) {
-                if (!first)
-                    out += ',';
-                append_json_string(out, key);
-                out += ':';
-            }
-            first = false;
-            append_json_value(out, member);
-        }
-        out += '}';
-        return;
-    }
-    case Value::array: {
-        out += '[';
-        bool first = true;
-        for (const nlohmann::ordered_json &item : value) {
-            if (!first)
-                out += ',';
-            first = false;
-            append_json_value(out, item);
-        }
-        out += ']';
-        return;
-    }
-    case Value::string:
-        append_json_string(out, value.get_ref<const std::string &>());
-        return;
-    case Value::number_integer:
-        number(value.get<std::int64_t>());
-        return;
-    case Value::number_unsigned:
-        number(value.get<std::uint64_t>());
-        return;
-    case Value::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        return;
-    case Value::null:
-        out += "null";
-        return;
-    case Value::number_float:
-    case Value::binary:
-    case Value::discarded:
-        break;
-    }
-    out += value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void JsonTextWriter::member(std::string_view name, const char *text)

@@ -20,11 +20,6 @@ namespace exlog::view {
 // Appends `text` as a JSON string, quotes and all.
 void append_json_string(std::string &out, std::string_view text);
 
-// Appends a value of the JSON library as its dump above writes it: objects,
-// arrays, strings (append_json_string), integers, booleans and null here; a
-// floating-point or binary value by dump itself.
-void append_json_value(std::string &out, const nlohmann::ordered_json &value);
-
 class JsonTextWriter {
 public:
     explicit JsonTextWriter(std::string &out) : out_(out) {}

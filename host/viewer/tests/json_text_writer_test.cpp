@@ -168,40 +168,6 @@ TEST(JsonTextString, AppendsToWhatIsThere)
     EXPECT_EQ(out, "{\"before\":\"x\\ny\"\"\xEF\xBF\xBD\"");
 }
 
-// Values of every type of the library, nested and with hostile keys and
-// texts, written as dump writes them; what is there before stays.
-TEST(JsonTextValue, EveryTypeAsDumpWritesIt)
-{
-    ordered_json nested = ordered_json::object();
-    nested["a\"b\x01"] = ordered_json::array({1, -1, "x\xFFy", ordered_json::object(), ordered_json::array()});
-    nested["\xC3\xA9"] = ordered_json::object({{"inner", {{"deep", nullptr}}}});
-    nested["\xED\xA0\x80"] = "\xC3";
-    const ordered_json values[] = {
-        ordered_json(),
-        ordered_json(true),
-        ordered_json(false),
-        ordered_json(std::numeric_limits<std::int64_t>::min()),
-        ordered_json(std::numeric_limits<std::int64_t>::max()),
-        ordered_json(std::numeric_limits<std::uint64_t>::max()),
-        ordered_json(0U),
-        ordered_json(int_min),
-        ordered_json(0.1),
-        ordered_json(-2.5e300),
-        ordered_json(1.0),
-        ordered_json(std::string("nul\0inside", 11)),
-        ordered_json::binary({1, 2, 3}),
-        ordered_json::object(),
-        ordered_json::array(),
-        nested,
-        ordered_json::array({nested, nested}),
-    };
-    for (const ordered_json &value : values) {
-        std::string out = "[";
-        exlog::view::append_json_value(out, value);
-        EXPECT_EQ(out, "[" + dumped(value)) << hex(dumped(value));
-    }
-}
-
 // The writer's members of each kind, nested, against the same value built
 // and dumped: a missing text (which a platform's catalogue may give) is null.
 TEST(JsonTextWriter, MembersOfEveryKind)
